@@ -1,0 +1,87 @@
+#include "engine/AppMidlet.h"
+
+#include "engine/HookCanvas.h"
+#include "shell/Display.h"
+
+using javax::microedition::lcdui::Display;
+
+JavaPtr<HookCanvas> AppMidlet::canvas_;
+JavaPtr<Display> AppMidlet::display_;
+
+AppMidlet::~AppMidlet() = default;
+
+JavaPtr<HookCanvas> AppMidlet::canvas() {
+    std::lock_guard<std::mutex> lock(canvas_mutex);
+    return canvas_;
+}
+
+void AppMidlet::setCanvas(const JavaPtr<HookCanvas>& c) {
+    // The old canvas is released after the lock: its destructor must not run under it.
+    JavaPtr<HookCanvas> old;
+    {
+        std::lock_guard<std::mutex> lock(canvas_mutex);
+        old = canvas_;
+        canvas_ = c;
+    }
+}
+
+JavaPtr<Display> AppMidlet::display() {
+    std::lock_guard<std::mutex> lock(canvas_mutex);
+    return display_;
+}
+
+void AppMidlet::startApp() {
+    if (!canvas()) {
+        setAppCanvas();
+        JavaPtr<Display> d = Display::getDisplay(JavaPtr<MIDlet>(this));
+        {
+            std::lock_guard<std::mutex> lock(canvas_mutex);
+            display_ = d;
+        }
+        d->setCurrent(JavaPtr<javax::microedition::lcdui::Displayable>(canvas()));
+    }
+    JavaPtr<HookCanvas> c = canvas();
+    if (!c) return;
+    c->startMainThread();
+    c->showNotify();
+}
+
+void AppMidlet::setAppCanvas() {
+    JavaPtr<HookCanvas> c = jnew<HookCanvas>();
+    setCanvas(c);
+    c->midlet = JavaPtr<AppMidlet>(this);
+}
+
+void AppMidlet::pauseApp() {
+    JavaPtr<HookCanvas> c = canvas();
+    if (c) c->hideNotify();
+}
+
+void AppMidlet::destroyApp(bool) {
+    app_terminating.store(true);
+    JavaPtr<HookCanvas> c = canvas();
+    if (c) {
+        c->hideNotify();
+        c->stopMainThread();
+        setCanvas(nullptr);
+    }
+    notifyDestroyed();
+}
+
+void AppMidlet::AppMidlet_globalStaticDestroy() {
+    JavaPtr<Display> oldDisplay;
+    JavaPtr<HookCanvas> oldCanvas;
+    {
+        std::lock_guard<std::mutex> lock(canvas_mutex);
+        oldDisplay = std::move(display_);
+        oldCanvas = std::move(canvas_);
+    }
+}
+
+JavaPtr<javax::microedition::midlet::MIDlet> AppMidlet::create() {
+    return jnew<AppMidlet>();
+}
+
+int AppMidlet::exitStatusFor(int hostStatus) {
+    return hostStatus == 0 && HookCanvas::thread_failed.load() ? kExitApplicationFailed : hostStatus;
+}

@@ -1,0 +1,259 @@
+// The canvas's frame loop: fixed 33 ms update steps against the canvas clock, the synchronous paint,
+// the game-state switch with its loading threads, and pause and resume.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/AppMidlet.h"
+#include "engine/CanvasClock.h"
+#include "engine/HookCanvas.h"
+#include "library/System.h"
+#include "runtime/Exception.h"
+#include "runtime/LockObject.h"
+#include "runtime/Throwable.h"
+
+using engine::CanvasClock;
+using java::lang::Thread;
+
+namespace {
+
+// A paint about every 16.7 ms is all a 60 Hz screen shows; waiting instead of yielding keeps the
+// loop from spinning a core, paused or not.
+constexpr long long kPassIntervalMs = 17;
+
+}  // namespace
+
+JavaPtr<Thread> HookCanvas::mainThread() {
+    std::lock_guard<std::mutex> lock(main_thread_mutex);
+    return main_thread;
+}
+
+void HookCanvas::setMainThread(const JavaPtr<Thread>& thread) {
+    JavaPtr<Thread> old;
+    {
+        std::lock_guard<std::mutex> lock(main_thread_mutex);
+        old = main_thread;
+        main_thread = thread;
+    }
+}
+
+void HookCanvas::startMainThread() {
+    if (mainThread()) return;
+    initKeysAndTouch();
+    initInterrupts();
+    long long now = CanvasClock::currentTimeMillis();
+    if (manual_passes.load()) {
+        last_fixed_update_time_ms.store(now);
+        last_variable_update_time_ms.store(now);
+        return;
+    }
+    JavaPtr<Thread> thread = jnew<Thread>(JavaPtr<java::lang::Runnable>(this));
+    thread->setPriority(PARAM_TS_CORE_MAIN_THREAD_PRIORITY);
+    setMainThread(thread);
+    last_fixed_update_time_ms.store(now);
+    last_variable_update_time_ms.store(now);
+    thread->start();
+}
+
+void HookCanvas::stopMainThread() {
+    setMainThread(nullptr);
+}
+
+void HookCanvas::run() {
+    JavaPtr<Thread> self = Thread::currentThread();
+    JavaPtr<Thread> mainOne = mainThread();
+    const bool isMain = self && mainOne && self == mainOne;
+    try {
+        if (isMain) {
+            do {
+                runOnce();
+            } while (mainThread());
+            return;
+        }
+        if ((game_state.load() & GAMESTATEFLAG_LOADING) != 0) {
+            startLoading();
+            game_state.fetch_and(~GAMESTATEFLAG_LOADING);
+            signalLoadingDone();
+        }
+    } catch (java::lang::Throwable& e) {
+        failThread(isMain ? "frame loop" : "loading", e.getClassTypeName(), e.getMessage());
+    } catch (...) {
+        failThread(isMain ? "frame loop" : "loading", "unknown exception", nullptr);
+    }
+}
+
+void HookCanvas::failThread(const char* where, const char* what, const JavaPtr<java::lang::String>& message) {
+    // A thread that ends on an exception would leave the game frozen on its last frame: end the
+    // application through its normal tear-down instead, with a failure status.
+    std::string detail = message ? ": " + toUtf8(message) : std::string();
+    std::fprintf(stderr, "HookCanvas: %s%s in the %s thread, game state 0x%x\n", what, detail.c_str(), where,
+                 static_cast<unsigned>(game_state.load()));
+    thread_failed.store(true);
+    JavaPtr<AppMidlet> owner = midlet;
+    stopMainThread();
+    if (owner) owner->destroyApp(true);
+}
+
+void HookCanvas::runOnce() {
+    if (!isShown()) {
+        hideNotify();
+        waitForNextPass();
+        return;
+    }
+    if ((app_status.load() & APPSTATUSFLAG_PAUSED) != 0) {
+        if (isShown()) showNotify();
+        waitForNextPass();
+        return;
+    }
+    const long long now = CanvasClock::currentTimeMillis();
+    updateScreenDimensions();
+    if (now > last_variable_update_time_ms.load()) {
+        for (int i = 0; i < PARAM_TS_CORE_MAX_UPDATES_PER_RENDER &&
+                        now >= last_fixed_update_time_ms.load() + MS_PER_UPDATE;
+             ++i) {
+            // Each press is taken with an exchange, so one landing between the read and the clear
+            // is kept for the next step.
+            int32_t keys = internal_keys_pressed.exchange(0);
+            keys_pressed = keys;
+            keys_repeated = keys | internal_keys_repeated.load();
+            bool pointer = internal_pointer_pressed.exchange(false);
+            pointer_pressed = pointer;
+            pointer_repeated = pointer || internal_pointer_repeated.load();
+            int64_t regions = internal_regions_pressed.exchange(0);
+            regions_pressed = regions;
+            regions_repeated = regions | internal_regions_repeated.load();
+            render_after_update.store(true);
+            fixedRateUpdate();
+            last_fixed_update_time_ms.fetch_add(MS_PER_UPDATE);
+        }
+        if (now >= last_fixed_update_time_ms.load() + MS_PER_UPDATE) last_fixed_update_time_ms.store(now);
+    }
+    last_variable_update_time_ms.store(now);
+    const long long vibrationEnd = vibration_end_time.load();
+    if (vibrationEnd != 0 && now > vibrationEnd) vibrate(0);
+    if (game_state.load() != 0 && !AppMidlet::app_terminating.load() && render_after_update.load()) {
+        syncPaint();
+        last_paint_time_ms.store(now);
+    }
+    waitForNextPass();
+}
+
+void HookCanvas::waitForNextPass() {
+    if (manual_passes.load() || CanvasClock::isTestSource()) return;
+    long long due = last_paint_time_ms.load() + kPassIntervalMs;
+    long long now = CanvasClock::currentTimeMillis();
+    long long wait = due - now;
+    if (wait <= 0 || wait > kPassIntervalMs) wait = kPassIntervalMs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+}
+
+void HookCanvas::changeGameStateTo(int32_t state) {
+    int32_t old = game_state.load();
+    if ((old & GAMESTATEFLAG_LOADING) != 0 && (state & GAMESTATEFLAG_LOADING) != 0) return;
+    previous_game_state.store(old);
+    game_state.store(state);
+    signalLoadingDone();
+    internal_keypress_buffer.store(0);
+    cheats_triggered.store(0);
+    if ((old & GAMESTATEFLAG_LOADING) == 0 && (state & GAMESTATEFLAG_LOADING) != 0) {
+        JavaPtr<Thread> thread = jnew<Thread>(JavaPtr<java::lang::Runnable>(this));
+        thread->setPriority(PARAM_TS_CORE_LOADING_THREAD_PRIORITY);
+        thread->start();
+    }
+}
+
+void HookCanvas::signalLoadingDone() {
+    std::lock_guard<std::mutex> lock(loading_mutex);
+    loading_signal.notify_all();
+}
+
+bool HookCanvas::waitForLoading(long long limitMs) {
+    std::unique_lock<std::mutex> lock(loading_mutex);
+    return loading_signal.wait_for(lock, std::chrono::milliseconds(limitMs),
+                                   [] { return (game_state.load() & GAMESTATEFLAG_LOADING) == 0; });
+}
+
+void HookCanvas::sleep(int32_t ms) {
+    if (ms > 0) {
+        try {
+            Thread::sleep(ms);
+        } catch (java::lang::Exception&) {
+        }
+    } else {
+        Thread::yield();
+    }
+}
+
+void HookCanvas::syncPaint() {
+    repaint();
+    serviceRepaints();
+}
+
+void HookCanvas::paint(const JavaPtr<Graphics>& g) {
+    if (!g) return;
+    render(g);
+}
+
+void HookCanvas::updateScreenDimensions() {
+    PARAM_TS_BASE_SCREEN_WIDTH.store(getWidth());
+    PARAM_TS_BASE_SCREEN_HEIGHT.store(getHeight());
+}
+
+void HookCanvas::hideNotify() {
+    if (game_state.load() != 0 && (app_status.load() & APPSTATUSFLAG_PAUSED) == 0) {
+        app_status.fetch_or(APPSTATUSFLAG_PAUSED | APPSTATUSFLAG_INTERRUPTED_BY_UNKNOWN);
+        stopAllSounds();
+        unloadSounds();
+    }
+}
+
+void HookCanvas::showNotify() {
+    if (game_state.load() != 0 && (app_status.load() & APPSTATUSFLAG_PAUSED) != 0) loadSounds();
+    _FuSeD_mThD_1_showNotify();
+}
+
+void HookCanvas::_FuSeD_mThD_1_showNotify() {
+    app_status.fetch_and(~APPSTATUSFLAG_PAUSED);
+    releaseAllKeys();
+}
+
+void HookCanvas::_FuSeD_mThD_1_hideNotify() {
+    if (game_state.load() != 0 && (app_status.load() & APPSTATUSFLAG_PAUSED) == 0) {
+        app_status.fetch_or(APPSTATUSFLAG_PAUSED | APPSTATUSFLAG_INTERRUPTED_BY_UNKNOWN);
+        stopAllSounds();
+        vibrate(0);
+    }
+}
+
+void HookCanvas::_FuSeD_mThD_1_fixedRateUpdate() {
+    JavaPtr<LockObject> lock(startSync());
+}
+
+void HookCanvas::variableRateUpdate(long long) {
+    JavaPtr<LockObject> lock(startSync());
+}
+
+void HookCanvas::_FuSeD_mThD_1_startLoading() {}
+
+void HookCanvas::initKeysAndTouch() {}
+
+void HookCanvas::initInterrupts() {}
+
+void HookCanvas::debug(const JavaPtr<String>&, int32_t) {}
+
+void HookCanvas::quit() {
+    stopMainThread();
+    JavaPtr<AppMidlet> owner = midlet;
+    if (owner) owner->destroyApp(true);
+}
+
+bool HookCanvas::launchWapBrowser(const JavaPtr<String>& url) {
+    try {
+        JavaPtr<AppMidlet> owner = midlet;
+        if (owner) owner->platformRequest(url);
+        return true;
+    } catch (java::lang::Exception&) {
+        return false;
+    }
+}
