@@ -1,0 +1,28 @@
+#include "shell/DisplayThreadedCallSerially.h"
+
+#include "shell/Display.h"
+
+namespace javax::microedition::lcdui {
+
+DisplayThreadedCallSerially::~DisplayThreadedCallSerially() = default;
+
+void DisplayThreadedCallSerially::run() {
+    for (;;) {
+        // A runnable that throws ends the thread; the display must still learn that none runs, or no
+        // serial-call thread would ever start again.
+        bool passEnded = false;
+        struct AbandonUnlessEnded {
+            bool& passEnded;
+            ~AbandonUnlessEnded() {
+                if (!passEnded) Display::abandonThreadedSerialCalls();
+            }
+        } guard{passEnded};
+        for (int i = 0; i < Display::_CALL_SERIALLY_STACK_SIZE; ++i) {
+            if (JavaPtr<java::lang::Runnable> call = Display::takeSeriallyCall(i)) call->run();
+        }
+        passEnded = true;
+        if (!Display::finishThreadedSerialCalls()) return;
+    }
+}
+
+}  // namespace javax::microedition::lcdui
