@@ -2,11 +2,14 @@
 // resolution and its picture variants, the splash and loading pictures, the category names and the
 // main menu's background, then the wipe into the main menu. Everything here is bundle data the quiz
 // cannot run without, so a missing or unreadable piece is named and ends the application.
+#include <cstdint>
 #include <string>
 
 #include "engine/HookCanvas.h"
+#include "engine/ResourceLayout.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "library/DataInputStream.h"
 #include "library/PrintStream.h"
 #include "library/System.h"
 #include "runtime/Exception.h"
@@ -17,8 +20,80 @@ using javax::microedition::lcdui::Image;
 
 namespace {
 
+namespace layout = resourcelayout;
+
 [[noreturn]] void throwUnreadable() {
     throw java::io::IOException();
+}
+
+// A bundle file whose contents the quiz cannot trust; carries the line that names it.
+struct DamagedFile {
+    std::string message;
+};
+
+[[noreturn]] void failDamaged(const std::string& file, const std::string& what) {
+    throw DamagedFile{file + " is damaged: " + what};
+}
+
+uint32_t u32At(const JArray<signed char>& bytes, int32_t at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes.data[at + i]);
+    return value;
+}
+
+constexpr int32_t kLevelCount = 30;
+
+// The checks the bundle builder makes that cost next to nothing here, with the start-up block already
+// read: the map names every resource the quiz asks for, block 0's pack file holds the whole block and
+// every resource kept in it, and the level thresholds are thirty, positive and rising. A pack cut short
+// is otherwise padded with zeros, and garbage thresholds promote after one right answer.
+void checkStartUpBlock(HookCanvas& canvas) {
+    const JArray<signed char>& blocks = *HookCanvas::block_pack_mappings;
+    const JArray<signed char>& resources = *HookCanvas::res_block_mappings;
+    const int64_t resourceCount = resources.length / layout::kRecordBytes;
+    if (resourceCount <= HookCanvas::RESID_CLICK_ON_BUTTON)
+        failDamaged("resmap", "it maps " + std::to_string(resourceCount) + " resources, the quiz needs " +
+                                  std::to_string(HookCanvas::RESID_CLICK_ON_BUTTON + 1));
+    if (blocks.length < layout::kRecordBytes) failDamaged("resmap", "it has no block 0");
+    const int pack = blocks.data[layout::kRecordOwner];
+    if (pack == layout::kNoOwner) failDamaged("resmap", "block 0 lies in no pack");
+    const std::string packName = "pk" + std::to_string(pack);
+    const int64_t blockStart = u32At(blocks, layout::kRecordIndex);
+    const int64_t blockLength = u32At(blocks, layout::kRecordLength);
+    JavaPtr<java::io::DataInputStream> packFile =
+        canvas.getFileFromJarAsDataInputStream(jnew<String>(packName.c_str()));
+    const int64_t packLength = packFile ? packFile->available() : 0;
+    if (packFile) packFile->close();
+    if (packLength < blockStart + blockLength)
+        failDamaged(packName, std::to_string(packLength) + " bytes, block 0 needs " +
+                                  std::to_string(blockStart + blockLength));
+    for (int64_t id = 0; id < resourceCount; ++id) {
+        const int32_t at = static_cast<int32_t>(id * layout::kRecordBytes);
+        if (resources.data[at + layout::kRecordOwner] != 0) continue;
+        if (int64_t{u32At(resources, at + layout::kRecordIndex)} +
+                u32At(resources, at + layout::kRecordLength) >
+            blockLength)
+            failDamaged("resmap", "resource " + std::to_string(id) + " runs past the end of block 0");
+    }
+    const int32_t owner = canvas.getBlockOfResource(HookCanvas::RESID_LEVEL_THRESHOLDS);
+    const std::string thresholdsFile =
+        owner == layout::kNoOwner ? "ur" + std::to_string(HookCanvas::RESID_LEVEL_THRESHOLDS) : packName;
+    if (owner != layout::kNoOwner && owner != 0)
+        failDamaged("resmap", "the level thresholds lie in block " + std::to_string(owner) +
+                                  ", which is not loaded at start-up");
+    const JavaPtr<JArray<int32_t>> thresholds =
+        canvas.getResourceIntArray(HookCanvas::RESID_LEVEL_THRESHOLDS);
+    if (!thresholds || thresholds->length != kLevelCount)
+        failDamaged(thresholdsFile, "it holds " + std::to_string(thresholds ? thresholds->length : 0) +
+                                        " level thresholds, not " + std::to_string(kLevelCount));
+    int32_t previous = 0;
+    for (int32_t level = 0; level < kLevelCount; ++level) {
+        const int32_t value = thresholds->data[level];
+        if (value <= 0 || value < previous)
+            failDamaged(thresholdsFile, "level threshold " + std::to_string(level) + " is " +
+                                            std::to_string(value) + ", not positive and rising");
+        previous = value;
+    }
 }
 
 }  // namespace
@@ -68,6 +143,7 @@ void HookCanvas::startUpStep() {
 
         reading = "resource block 0";
         loadResourceBlock(0);
+        checkStartUpBlock(*this);
         if (category_questions_asked) {
             for (int32_t& asked : *category_questions_asked) asked = 48;
         }
@@ -92,6 +168,11 @@ void HookCanvas::startUpStep() {
             }
             img_main_menu_bg = backgrounds;
         }
+    } catch (const DamagedFile& damaged) {
+        JavaPtr<String> message = String("The quiz cannot start: ") + jnew<String>(damaged.message.c_str());
+        if (java::lang::System::err) java::lang::System::err->println(message);
+        failThread("start-up step", "damaged start-up file", message);
+        return;
     } catch (java::lang::Exception&) {
         // Ended here rather than by the exception, so that the frame loop's thread, whichever runs the
         // step, closes the application with the failure status.
