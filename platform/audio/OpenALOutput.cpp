@@ -32,11 +32,17 @@ struct OpenALOutput::Device {
     bool active = true;
     bool disconnected = false;
     bool stopping = false;
+    // A sound device whose mixing is paused while no voice plays: its mixer would otherwise wake the
+    // process a hundred times a second to play silence. Voices are started only with it running.
+    bool canSleep = false;
+    bool asleep = false;
+    bool watchesConnection = false;
     std::function<void()> disconnectHandler;
     std::function<void(std::span<const int16_t>)> renderObserver;
     // Rung when the output closes, and when a voice starts.
     std::condition_variable wake;
-    // The render thread of a paced loopback, or the watch for a device that goes away.
+    // The render thread of a paced loopback, or the watch of a sound device (its going away, and
+    // nothing left to play).
     std::thread worker;
 
     // The state of an opened device and its new context; null, with the device closed, when the
@@ -55,7 +61,9 @@ struct OpenALOutput::Device {
     void renderInRealTime();
     // Under the lock, on a thread where the context is current.
     bool anyVoicePlaying();
-    void watchConnection();
+    void watchDevice();
+    // Under the lock: the device mixes again before a voice starts. False when it cannot.
+    bool wakeUp();
     // Under the lock.
     bool connected() {
         if (disconnected || loopback) return !disconnected;
@@ -129,19 +137,42 @@ bool OpenALOutput::Device::anyVoicePlaying() {
     return false;
 }
 
-void OpenALOutput::Device::watchConnection() {
+void OpenALOutput::Device::watchDevice() {
+    // This thread only ever uses this device's context, so it keeps it current for good.
+    alcSetThreadContext(context);
     std::unique_lock<std::mutex> guard(lock);
     while (!stopping) {
+        if (asleep) {
+            // A device that does not mix cannot go away unnoticed: a start wakes it and asks then.
+            wake.wait(guard, [this] { return stopping || !asleep; });
+            continue;
+        }
         if (wake.wait_for(guard, 250ms, [this] { return stopping; })) break;
-        ALCint connected = ALC_TRUE;
-        alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
-        if (connected != ALC_FALSE) continue;
-        disconnected = true;
-        auto handler = disconnectHandler;
-        guard.unlock();
-        if (handler) handler();
-        return;
+        if (watchesConnection && !connected()) {
+            disconnected = true;
+            auto handler = disconnectHandler;
+            guard.unlock();
+            alcSetThreadContext(nullptr);
+            if (handler) handler();
+            return;
+        }
+        if (canSleep && !anyVoicePlaying()) {
+            alcDevicePauseSOFT(device);
+            asleep = true;
+        }
     }
+    guard.unlock();
+    alcSetThreadContext(nullptr);
+}
+
+bool OpenALOutput::Device::wakeUp() {
+    if (!asleep) return true;
+    alcGetError(device);
+    alcDeviceResumeSOFT(device);
+    asleep = false;
+    wake.notify_all();
+    // A device that fails to start again counts as gone.
+    return alcGetError(device) == ALC_NO_ERROR && connected();
 }
 
 std::unique_ptr<OpenALOutput> OpenALOutput::openDevice() {
@@ -153,11 +184,17 @@ std::unique_ptr<OpenALOutput> OpenALOutput::openDevice() {
     ALCint frequency = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
     state->sampleRate = frequency;
-    std::unique_ptr<OpenALOutput> output(new OpenALOutput(std::move(state)));
-    if (alcIsExtensionPresent(device, "ALC_EXT_disconnect")) {
-        Device* d = output->m_device.get();
-        d->worker = std::thread([d] { d->watchConnection(); });
+    state->watchesConnection = alcIsExtensionPresent(device, "ALC_EXT_disconnect");
+    state->canSleep = alcIsExtensionPresent(device, "ALC_SOFT_pause_device");
+    if (state->canSleep) {
+        // Nothing plays yet.
+        alcGetError(device);
+        alcDevicePauseSOFT(device);
+        state->asleep = alcGetError(device) == ALC_NO_ERROR;
     }
+    std::unique_ptr<OpenALOutput> output(new OpenALOutput(std::move(state)));
+    Device* d = output->m_device.get();
+    if (d->watchesConnection || d->canSleep) d->worker = std::thread([d] { d->watchDevice(); });
     return output;
 }
 
@@ -323,7 +360,7 @@ AudioStatus OpenALOutput::start(AudioVoice voice) {
     Device& d = *m_device;
     ContextScope scope(d.lock, d.context);
     if (d.voices.count(voice) == 0) return AudioStatus::Failed;
-    if (!d.connected()) return AudioStatus::SessionNotActive;
+    if (!d.wakeUp() || !d.connected()) return AudioStatus::SessionNotActive;
     alSourcePlay(voice);
     // A real-time loopback's render thread sleeps while no voice plays.
     d.wake.notify_all();
