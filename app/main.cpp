@@ -71,7 +71,9 @@ platform::DeviceProfile profileFor(const std::string& device, int scale) {
     return profile;
 }
 
-// Turns SIGINT and SIGTERM into the host's termination, on a thread of its own.
+// Turns SIGINT and SIGTERM into the host's termination, on a thread of its own. The thread waits for
+// a signal without a time limit (an idle program should not wake ten times a second to look for one);
+// it is ended by a SIGTERM sent to it alone once the watcher has been told to stop.
 class SignalWatcher {
 public:
     explicit SignalWatcher(platform::HeadlessHost& host) {
@@ -81,14 +83,15 @@ public:
         sigaddset(&set, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
         m_thread = std::thread([this, &host, set] {
-            const timespec step{0, 100'000'000};
             while (!m_stop.load()) {
-                if (sigtimedwait(&set, nullptr, &step) > 0) host.terminate();
+                if (sigwaitinfo(&set, nullptr) > 0 && !m_stop.load()) host.terminate();
             }
         });
     }
     ~SignalWatcher() {
         m_stop.store(true);
+        // Blocked on that thread as on every other, so it stays pending there until its wait takes it.
+        pthread_kill(m_thread.native_handle(), SIGTERM);
         m_thread.join();
     }
 

@@ -36,7 +36,8 @@ long long contextSwitchesOf(const std::string& tid) {
     std::string line;
     long long total = 0;
     while (std::getline(status, line)) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
             total += std::stoll(line.substr(line.find(':') + 1));
     }
     return total;
