@@ -161,7 +161,51 @@ void BM_BaselineStartLatencySdl2Queue(benchmark::State& state) {
     }
 }
 
+// What starting a voice costs on the sound device, asleep (nothing played for a while, so the start
+// first wakes its mixing) against awake (another voice keeps it mixing). The mixer takes the voice at
+// its next block after start returns, so the difference is what the sleep adds to a sound's start.
+void startOnSoundDevice(benchmark::State& state, bool keepAwake) {
+    auto output = platform::OpenALOutput::openDevice();
+    if (!output) {
+        state.SkipWithError("no sound device opens");
+        return;
+    }
+    platform::DecodedSound clip = tone(50);
+    platform::AudioVoice voice = output->newVoice(clip.format);
+    platform::AudioBuffer buffer = output->newBuffer(voice, clip.samples);
+    platform::DecodedSound longClip = tone(30000);
+    platform::AudioVoice keeper = output->newVoice(longClip.format);
+    if (voice == 0 || buffer == 0 || keeper == 0) {
+        state.SkipWithError("the device refused a voice");
+        return;
+    }
+    if (keepAwake) {
+        output->setGain(keeper, 0.0f);
+        output->enqueue(keeper, output->newBuffer(keeper, longClip.samples));
+        output->start(keeper);
+    }
+    for (auto _ : state) {
+        // Long enough for the device to fall asleep after the previous play.
+        if (!keepAwake) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        output->stop(voice);
+        output->enqueue(voice, buffer);
+        Clock::time_point started = Clock::now();
+        if (output->start(voice) != platform::AudioStatus::Ok) state.SkipWithError("the voice did not start");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    }
+}
+
+void BM_StartOnSleepingDevice(benchmark::State& state) {
+    startOnSoundDevice(state, false);
+}
+
+void BM_BaselineStartOnMixingDevice(benchmark::State& state) {
+    startOnSoundDevice(state, true);
+}
+
 BENCHMARK(BM_StartLatencyLoopback)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineStartLatencySdl2Queue)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK(BM_StartOnSleepingDevice)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineStartOnMixingDevice)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
