@@ -9,6 +9,7 @@
 
 #include "runtime/JArray.h"
 #include "runtime/Object.h"
+#include "runtime/ThreadBlockPool.h"
 
 namespace java::lang {
 
@@ -65,6 +66,10 @@ public:
     String(const String&) = delete;
     String& operator=(const String&) = delete;
     ~String() override;
+
+    // From the calling thread's pool of freed strings: most strings are short-lived text.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     int32_t length() const { return static_cast<int32_t>(m_units.size()); }
     unsigned short charAt(int index) const;
@@ -183,6 +188,17 @@ private:
     // 0 until computed (a text whose hash is 0 is simply hashed again).
     std::atomic<int32_t> m_hash{0};
 };
+
+// A few dozen blocks per thread cover the strings that a loop makes and drops.
+using StringBlockPool = ThreadBlockPool<sizeof(String), 32>;
+
+inline void* String::operator new(std::size_t size) {
+    return StringBlockPool::allocate(size);
+}
+
+inline void String::operator delete(void* block, std::size_t size) noexcept {
+    StringBlockPool::release(block, size);
+}
 
 }  // namespace java::lang
 
