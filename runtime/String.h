@@ -61,8 +61,12 @@ private:
     };
 
 public:
-    // For writtenInPlace (jnew needs the constructor public; the tag keeps it to this class).
-    explicit String(UnitsToWrite units) : m_units(static_cast<size_t>(units.count), u'0'), m_hasUnits(true) {}
+    // For writtenInPlace (jnew needs the constructor public; the tag keeps it to this class). Seven units
+    // fit the string's own storage: seven copied whole and cut to the count need no fill loop, whose end,
+    // varying with the count, the processor would mispredict.
+    explicit String(UnitsToWrite units) : m_units(u"0000000", 7), m_hasUnits(true) {
+        m_units.resize(static_cast<size_t>(units.count), u'0');
+    }
     String(const String&) = delete;
     String& operator=(const String&) = delete;
     ~String() override;
