@@ -9,6 +9,7 @@
 
 #include "runtime/JArray.h"
 #include "runtime/Object.h"
+#include "runtime/ThreadBlockPool.h"
 
 namespace java::lang {
 
@@ -60,11 +61,19 @@ private:
     };
 
 public:
-    // For writtenInPlace (jnew needs the constructor public; the tag keeps it to this class).
-    explicit String(UnitsToWrite units) : m_units(static_cast<size_t>(units.count), u'0'), m_hasUnits(true) {}
+    // For writtenInPlace (jnew needs the constructor public; the tag keeps it to this class). Seven units
+    // fit the string's own storage: seven copied whole and cut to the count need no fill loop, whose end,
+    // varying with the count, the processor would mispredict.
+    explicit String(UnitsToWrite units) : m_units(u"0000000", 7), m_hasUnits(true) {
+        m_units.resize(static_cast<size_t>(units.count), u'0');
+    }
     String(const String&) = delete;
     String& operator=(const String&) = delete;
     ~String() override;
+
+    // From the calling thread's pool of freed strings: most strings are short-lived text.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     int32_t length() const { return static_cast<int32_t>(m_units.size()); }
     unsigned short charAt(int index) const;
@@ -183,6 +192,17 @@ private:
     // 0 until computed (a text whose hash is 0 is simply hashed again).
     std::atomic<int32_t> m_hash{0};
 };
+
+// A few dozen blocks per thread cover the strings that a loop makes and drops.
+using StringBlockPool = ThreadBlockPool<sizeof(String), 32>;
+
+inline void* String::operator new(std::size_t size) {
+    return StringBlockPool::allocate(size);
+}
+
+inline void String::operator delete(void* block, std::size_t size) noexcept {
+    StringBlockPool::release(block, size);
+}
 
 }  // namespace java::lang
 
