@@ -1,6 +1,6 @@
 // Per-thread pools of freed blocks of one size, for classes whose objects are made and freed at a high
-// rate (a String for every number turned into text). A block freed on any thread joins that thread's
-// pool; a thread's pool goes back to the heap when the thread ends.
+// rate (a String for every number turned into text, a monitor token for every synchronized block). A block
+// freed on any thread joins that thread's pool; a thread's pool goes back to the heap when the thread ends.
 #pragma once
 
 #include <cstddef>
