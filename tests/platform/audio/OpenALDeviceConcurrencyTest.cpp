@@ -74,6 +74,8 @@ protected:
         const char* drivers = std::getenv("ALSOFT_DRIVERS");
         if (drivers == nullptr || std::string(drivers) != "null")
             GTEST_SKIP() << "needs OpenAL's null device (ALSOFT_DRIVERS=null)";
+        // A sanitizer's runtime starts a thread of its own at the first thread made: it must not count.
+        std::thread([] {}).join();
         before = threadIds();
         output = OpenALOutput::openDevice();
         if (!output) GTEST_SKIP() << "no sound device opens";
