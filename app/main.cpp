@@ -83,12 +83,15 @@ public:
         m_thread = std::thread([this, &host, set] {
             const timespec step{0, 100'000'000};
             while (!m_stop.load()) {
-                if (sigtimedwait(&set, nullptr, &step) > 0) host.terminate();
+                if (sigtimedwait(&set, nullptr, &step) > 0 && !m_stop.load()) host.terminate();
             }
         });
     }
     ~SignalWatcher() {
         m_stop.store(true);
+        // Woken at once (the signal is blocked, so it only ends the wait): the program's exit would
+        // otherwise wait out the rest of a step.
+        pthread_kill(m_thread.native_handle(), SIGTERM);
         m_thread.join();
     }
 
