@@ -104,6 +104,10 @@ void Manager::Manager_staticDestroy() {
     releaseTableAndAudio();
 }
 
+void Manager::openAudioAhead() {
+    platform::AudioSession::openAhead();
+}
+
 void Manager::releaseTableAndAudio() {
     std::vector<JavaPtr<PlayerImpl>> dropped;
     {

@@ -66,6 +66,9 @@ public:
     // Whether the poll has work waiting: a player playing or paused (its end is found by polling) or
     // one closed and waiting to be reaped. Without one the ticker need not poll the media.
     static bool hasPlayersToPoll();
+    // Starts opening the sound output on a thread of its own, so that a caller with other work to do
+    // meanwhile does not wait for the device; the first player made waits for that open.
+    static void openAudioAhead();
     // The tear-down, on the ticker thread.
     static void tidyUp();
     // Pauses every player for an audio interruption; the audio session's listener calls it.

@@ -7,6 +7,7 @@
 #include "engine/HookCanvas.h"
 #include "library/PrintStream.h"
 #include "library/System.h"
+#include "media/Manager.h"
 #include "runtime/LockObject.h"
 
 using java::lang::String;
@@ -124,7 +125,10 @@ void HookCanvas::startLoading() {
 void HookCanvas::loadFirstMainMenu() {
     loadLanguage(0);
     loadSavedData();
-    loadSounds();
+    // Opening the sound device takes tens of milliseconds: it opens beside the pictures' load, and the
+    // cues are made at the end of this load, before the menu can play one. With the sound off, as the
+    // saved options say, it is not opened at all.
+    if (!soundSwitchedOff()) javax::microedition::media::Manager::openAudioAhead();
     shuffle_db_preloaded = loadFileFromJar(jnew<String>("shuffle_db.dat"), -1);
     // Closed meanwhile: the rest of the load would only hold up the tear-down, which waits for this
     // thread.
@@ -219,6 +223,7 @@ void HookCanvas::loadFirstMainMenu() {
         generic->data[i] = loadPicture(res_generic->data[i], true);
     img_generic = generic;
 
+    loadSounds();
     first_load_pending = false;
     startGame();
 }

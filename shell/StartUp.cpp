@@ -96,17 +96,12 @@ void _hookStartUp() {}
 bool allocateFrameBuffers(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     const size_t words = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // No second buffer for the hand-over: the host copies each frame into its own mailbox. One made and
+    // filled here would only cost the start-up a page fault per 1024 pixels.
     auto* pixels = new (std::nothrow) uint32_t[words];
-    auto* copy = new (std::nothrow) uint32_t[words];
-    if (pixels == nullptr || copy == nullptr) {
-        delete[] pixels;
-        delete[] copy;
-        return false;
-    }
+    if (pixels == nullptr) return false;
     std::fill(pixels, pixels + words, 0xFF000000u);
-    std::fill(copy, copy + words, 0xFF000000u);
     _frameBufferPixels.store(pixels);
-    _frameBufferPixelsCopy.store(copy);
     _frameBufferPixelCount.store(words);
     return true;
 }
@@ -114,7 +109,6 @@ bool allocateFrameBuffers(int width, int height) {
 void freeFrameBuffers() {
     _frameBufferPixelCount.store(0);
     delete[] _frameBufferPixels.exchange(nullptr);
-    delete[] _frameBufferPixelsCopy.exchange(nullptr);
 }
 
 void _xyzLauncher() {

@@ -16,10 +16,6 @@ inline std::atomic<int> _shiftScale{0};
 inline std::atomic<int> _landscapeModeOrientationCache{3};
 // The input gate: touches and tilt samples are delivered only while it is set.
 inline std::atomic<bool> _sendInputsPlease{false};
-// The copy of the screen buffer (_frameBufferPixels, with the frame hand-over), _outputWidth x
-// _outputHeight words. Both are allocated at launch and kept until the runtime threads have finished,
-// so no thread can draw into freed memory.
-inline std::atomic<uint32_t*> _frameBufferPixelsCopy{nullptr};
 
 // The running MIDlet proxy: set by the MIDlet thread, cleared by the ticker thread at the end, read by
 // the entries on the main thread; so it is reached through counted copies under a lock.
@@ -35,9 +31,11 @@ void _deliverDestroyOnce(const JavaPtr<ProxyMIDlet>& midlet);
 
 // Empty in this build: the place for a build's own start-up code.
 void _hookStartUp();
-// Allocates both frame buffers, every word 0xFF000000; false (and nothing kept) when memory runs out.
+// Allocates the screen buffer (_frameBufferPixels), every word 0xFF000000; false (and nothing kept) when
+// memory runs out. It is kept until the runtime threads have finished, so no thread draws into freed
+// memory.
 bool allocateFrameBuffers(int width, int height);
-// Frees both buffers; the caller makes sure no runtime thread runs any more (runtimeThreadsLeftRunning).
+// Frees it; the caller makes sure no runtime thread runs any more (runtimeThreadsLeftRunning).
 void freeFrameBuffers();
 // Builds the runtime side and starts the ticker and MIDlet threads; once, on the platform main thread.
 void _xyzLauncher();

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/audio/OpenALOutput.h"
@@ -23,6 +26,17 @@ struct SessionState {
     void* listenerData = nullptr;
     AudioSession::Category category = AudioSession::Category::None;
     bool active = true;
+
+    // Guards opener. Taken before lock, never under it; the opener thread takes only lock.
+    std::mutex openerLock;
+    // An open ahead: joined by the next open ahead, the shutdown, or at the end of the process.
+    std::thread opener;
+    std::atomic<bool> opening{false};
+    std::atomic<AudioSession::OutputOpener> openOutput{nullptr};
+
+    ~SessionState() {
+        if (opener.joinable()) opener.join();
+    }
 };
 
 SessionState& session() {
@@ -57,6 +71,7 @@ bool soundDeviceMayExist() {
 }
 
 std::shared_ptr<AudioOutput> openProcessOutput() {
+    if (const AudioSession::OutputOpener opener = session().openOutput.load()) return opener();
     if (soundDeviceMayExist()) {
         if (auto device = OpenALOutput::openDevice()) return device;
     }
@@ -74,8 +89,12 @@ void AudioSession::adopt(const std::shared_ptr<AudioOutput>& output) {
 }
 
 std::shared_ptr<AudioOutput> AudioSession::output() {
+    std::lock_guard<std::mutex> guard(session().lock);
+    return outputLocked();
+}
+
+std::shared_ptr<AudioOutput> AudioSession::outputLocked() {
     SessionState& s = session();
-    std::lock_guard<std::mutex> guard(s.lock);
     if (!s.output) {
         s.output = openProcessOutput();
         if (s.output) {
@@ -84,6 +103,34 @@ std::shared_ptr<AudioOutput> AudioSession::output() {
         }
     }
     return s.output;
+}
+
+void AudioSession::openAhead() {
+    SessionState& s = session();
+    std::lock_guard<std::mutex> openerGuard(s.openerLock);
+    if (s.opening.load()) return;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.output) return;
+    }
+    // The last open ahead has ended.
+    if (s.opener.joinable()) s.opener.join();
+    s.opening.store(true);
+    try {
+        s.opener = std::thread([&s] {
+            // Ended under the lock, so that whoever takes the lock after this open also sees it ended.
+            std::lock_guard<std::mutex> guard(s.lock);
+            try {
+                outputLocked();
+            } catch (std::exception&) {
+                // No output is in place: the next output() tries again, and its caller meets the failure.
+            }
+            s.opening.store(false);
+        });
+    } catch (std::system_error&) {
+        // Without a thread the output is opened by the first output() instead, as without an open ahead.
+        s.opening.store(false);
+    }
 }
 
 void AudioSession::setOutput(std::shared_ptr<AudioOutput> output) {
@@ -173,6 +220,11 @@ void AudioSession::outputDisconnected(const AudioOutput* output) {
 
 void AudioSession::shutdown() {
     SessionState& s = session();
+    {
+        // An open still under way would put its output in place after the session has been dropped.
+        std::lock_guard<std::mutex> openerGuard(s.openerLock);
+        if (s.opener.joinable()) s.opener.join();
+    }
     std::shared_ptr<AudioOutput> old;
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -184,6 +236,10 @@ void AudioSession::shutdown() {
         s.active = true;
     }
     if (old) old->setDisconnectHandler(nullptr);
+}
+
+void AudioSession::setOutputOpener(OutputOpener opener) {
+    session().openOutput.store(opener);
 }
 
 }  // namespace platform

@@ -20,6 +20,10 @@ public:
     // sound) a loopback device paced in real time, so that clips still end on time. Null when
     // neither opens; the next call tries again.
     static std::shared_ptr<AudioOutput> output();
+    // Starts opening the output on a thread of its own, for a caller with other work to do meanwhile;
+    // output() then waits for that open instead of starting another. Does nothing while an output is
+    // in place or an open is under way.
+    static void openAhead();
     // Puts another output in place (tests; a device that went away). Voices made on the old one
     // stay there until their players free them.
     static void setOutput(std::shared_ptr<AudioOutput> output);
@@ -36,10 +40,18 @@ public:
     // interruption ends (kEndInterruption): passes the state to the listener.
     static void interruption(uint32_t state);
 
-    // Drops the output, the listener and the category (the end of the process, and tests).
+    // Drops the output, the listener and the category (the end of the process, and tests), once an
+    // open ahead has ended.
     static void shutdown();
 
+    // How the output is opened: by default the sound device, else the silent loopback, as output()
+    // says. Tests put a stand-in here; null puts the default back.
+    using OutputOpener = std::shared_ptr<AudioOutput> (*)();
+    static void setOutputOpener(OutputOpener opener);
+
 private:
+    // output() for a caller that holds the session's lock.
+    static std::shared_ptr<AudioOutput> outputLocked();
     // The output's device went away: the players are interrupted, a new output takes its place,
     // and the interruption ends.
     static void outputDisconnected(const AudioOutput* output);

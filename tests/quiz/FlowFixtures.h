@@ -99,6 +99,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return std::exchange(soundLoads, 0);
     }
+    // The sound loads begun since the last take, left as they are (another thread watches the load).
+    int soundLoadsBegun() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return soundLoads;
+    }
 
     // Set before the application starts.
     static inline JavaPtr<JArray<signed char>> servedRecord;

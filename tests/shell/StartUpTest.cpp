@@ -19,10 +19,8 @@ TEST(StartUpTest, StubTickerIdFollowsMIDletStarter) {
 
 TEST(StartUpTest, FreshFrameBuffersAreOpaqueBlackAndImpossibleSizesFail) {
     ASSERT_TRUE(allocateFrameBuffers(3, 2));
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(_frameBufferPixels.load()[i], 0xFF000000u);
-        EXPECT_EQ(_frameBufferPixelsCopy.load()[i], 0xFF000000u);
-    }
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(_frameBufferPixels.load()[i], 0xFF000000u);
+    EXPECT_EQ(_frameBufferPixelCount.load(), 6u);
     freeFrameBuffers();
     EXPECT_EQ(_frameBufferPixels.load(), nullptr);
     EXPECT_FALSE(allocateFrameBuffers(0, 480));

@@ -2,6 +2,7 @@
 // can be made to fail. Shows what the platform player asked of its output.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -68,6 +69,13 @@ public:
     }
     bool isActive() {
         return with([&] { return m_active; });
+    }
+    size_t playingVoiceCount() {
+        return with([&] {
+            return static_cast<size_t>(std::count_if(m_voices.begin(), m_voices.end(), [](const auto& entry) {
+                return entry.second.state == platform::VoiceState::Playing;
+            }));
+        });
     }
 
     platform::AudioVoice newVoice(const platform::PcmFormat& format) override {

@@ -15,6 +15,7 @@
 #include "platform/audio/OpenALOutput.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FakeAudioOutput.h"
+#include "tests/support/GatedAudioDevice.h"
 #include "tests/support/SoundClips.h"
 
 namespace {
@@ -103,6 +104,64 @@ TEST_F(AudioSessionTest, TheProcessOutputPlaysAClipToItsEndWithoutASoundCard) {
     ASSERT_EQ(output->start(voice), AudioStatus::Ok);
     EXPECT_TRUE(eventually([&] { return output->state(voice) == VoiceState::Stopped; }));
     output->disposeVoice(voice);
+}
+
+// An open ahead runs on a thread of its own while its caller goes on. A caller asking for the output
+// meanwhile waits for that open (it is let through while the caller is, most likely, waiting), and gets
+// its output; nobody opens a second one.
+TEST_F(AudioSessionTest, AnOutputOpenedAheadIsTheOneEveryCallerGets) {
+    testsupport::GatedAudioDevice device;
+    AudioSession::openAhead();
+    ASSERT_TRUE(device.waitForOpens(1));
+    std::shared_ptr<platform::AudioOutput> seen;
+    std::thread caller([&] { seen = AudioSession::output(); });
+    std::this_thread::sleep_for(20ms);
+    device.release();
+    caller.join();
+    ASSERT_TRUE(seen) << "a caller during the open waits for it instead of going without an output";
+    EXPECT_EQ(seen, device.lastOpened());
+    EXPECT_EQ(AudioSession::output(), seen);
+    AudioSession::openAhead();
+    AudioSession::shutdown();
+    EXPECT_EQ(device.opens(), 1);
+}
+
+// The tear-down's shutdown comes while the device is still opening: it waits for the open, and the
+// output it brought is dropped with the session instead of staying in place after it.
+TEST_F(AudioSessionTest, TheShutdownWaitsForAnOpenAheadAndDropsItsOutput) {
+    testsupport::GatedAudioDevice device;
+    AudioSession::openAhead();
+    ASSERT_TRUE(device.waitForOpens(1));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(20ms);
+        device.release();
+    });
+    AudioSession::shutdown();
+    releaser.join();
+    EXPECT_FALSE(device.lastOpened()) << "the session still holds the output opened ahead";
+    ASSERT_TRUE(AudioSession::output());
+    EXPECT_EQ(device.opens(), 2) << "after the shutdown the session opens anew";
+}
+
+// Where nothing opens, the open ahead leaves no output behind it: the next caller tries again and
+// meets the failure itself, and a later open ahead, once a device is there, opens it.
+TEST_F(AudioSessionTest, AnOpenAheadThatOpensNothingLeavesTheNextCallerToTryAgain) {
+    testsupport::GatedAudioDevice device;
+    device.failOpens(true);
+    device.release();
+    AudioSession::openAhead();
+    ASSERT_TRUE(device.waitForOpens(1));
+    EXPECT_FALSE(AudioSession::output());
+    EXPECT_EQ(device.opens(), 2);
+    EXPECT_FALSE(AudioSession::initialize(nullptr, nullptr));
+    EXPECT_EQ(device.opens(), 3);
+
+    device.failOpens(false);
+    AudioSession::openAhead();
+    ASSERT_TRUE(device.waitForOpens(4));
+    ASSERT_TRUE(AudioSession::output());
+    EXPECT_EQ(AudioSession::output(), device.lastOpened());
+    EXPECT_EQ(device.opens(), 4);
 }
 
 TEST(PacedLoopback, RendersInRealTimeAndShowsTheMixedFrames) {
