@@ -20,7 +20,7 @@ public:
     ~LockObject() override;
 
     // From a small per-thread pool: a token is made and freed for every synchronized block.
-    static void* operator new(std::size_t size);
+    [[gnu::returns_nonnull]] static void* operator new(std::size_t size);
     static void operator delete(void* storage, std::size_t size) noexcept;
 
     JavaPtr<java::lang::Smart> m_lockedObject;

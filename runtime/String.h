@@ -72,7 +72,7 @@ public:
     ~String() override;
 
     // From the calling thread's pool of freed strings: most strings are short-lived text.
-    static void* operator new(std::size_t size);
+    [[gnu::returns_nonnull]] static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
 
     int32_t length() const { return static_cast<int32_t>(m_units.size()); }

@@ -26,7 +26,8 @@ class ThreadBlockPool {
 public:
     static constexpr bool kPools = QUILL_THREAD_BLOCK_POOLS != 0;
 
-    static void* allocate(std::size_t size) {
+    // Never null (it throws instead), which the optimiser must know to see the new object as a whole one.
+    [[gnu::returns_nonnull]] static void* allocate(std::size_t size) {
         if constexpr (kPools) {
             State& pool = s_state;
             if (size == BlockSize && pool.head != nullptr) {
