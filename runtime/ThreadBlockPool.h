@@ -49,7 +49,7 @@ public:
                 return;
             }
         }
-        ::operator delete(block, size);
+        ::operator delete(block);
     }
 
     // The blocks the calling thread holds.
@@ -75,7 +75,7 @@ private:
             while (pool.head != nullptr) {
                 FreeBlock* block = pool.head;
                 pool.head = block->next;
-                ::operator delete(block, BlockSize);
+                ::operator delete(block);
             }
             pool.count = 0;
         }
