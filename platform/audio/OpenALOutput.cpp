@@ -171,8 +171,8 @@ bool OpenALOutput::Device::wakeUp() {
     alcDeviceResumeSOFT(device);
     asleep = false;
     wake.notify_all();
-    // A device that fails to start again counts as gone.
-    return alcGetError(device) == ALC_NO_ERROR && connected();
+    // A device that fails to start again is reported gone (the start then finds it disconnected).
+    return alcGetError(device) == ALC_NO_ERROR;
 }
 
 std::unique_ptr<OpenALOutput> OpenALOutput::openDevice() {
