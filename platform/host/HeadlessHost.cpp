@@ -1,5 +1,6 @@
 #include "platform/host/HeadlessHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -176,6 +177,12 @@ bool HeadlessHost::openUrl(const std::string& url) {
 void HeadlessHost::showFailure(const std::string& message) {
     std::lock_guard<std::mutex> guard(m_stateLock);
     m_failuresShown.push_back(message);
+}
+
+void HeadlessHost::showNotice(const std::string& message) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (std::find(m_noticesShown.begin(), m_noticesShown.end(), message) == m_noticesShown.end())
+        m_noticesShown.push_back(message);
 }
 
 bool HeadlessHost::waitUntilRunning(std::chrono::milliseconds limit) {
@@ -376,6 +383,11 @@ std::vector<int> HeadlessHost::vibrations() const {
 std::vector<std::string> HeadlessHost::failuresShown() const {
     std::lock_guard<std::mutex> guard(m_stateLock);
     return m_failuresShown;
+}
+
+std::vector<std::string> HeadlessHost::noticesShown() const {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    return m_noticesShown;
 }
 
 }  // namespace platform

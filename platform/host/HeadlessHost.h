@@ -54,6 +54,8 @@ public:
     bool openUrl(const std::string& url) override;
     // Recorded (see failuresShown): without a window, stderr's line is all the user gets.
     void showFailure(const std::string& message) override;
+    // Recorded (see noticesShown), the same text once.
+    void showNotice(const std::string& message) override;
 
     // Waiting, from any thread but the main thread. Each answers whether the condition came true
     // within the limit; all give up at once when the loop has ended.
@@ -115,6 +117,7 @@ public:
     std::string launchImagePath() const;
     std::vector<int> vibrations() const;
     std::vector<std::string> failuresShown() const;
+    std::vector<std::string> noticesShown() const;
     // Frames refused as malformed and main-thread tasks dropped after the loop ended.
     uint64_t refusedFrames() const { return m_mailbox.refusedFrames(); }
     uint64_t droppedTasks() const { return m_tasks.droppedTasks(); }
@@ -160,6 +163,7 @@ private:
     std::string m_launchImagePath;
     std::vector<int> m_vibrations;
     std::vector<std::string> m_failuresShown;
+    std::vector<std::string> m_noticesShown;
 };
 
 }  // namespace platform

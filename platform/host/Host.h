@@ -82,6 +82,10 @@ public:
     // already on stderr. A host with a window shows it there before its loop returns: a program
     // started from a desktop has no terminal.
     virtual void showFailure(const std::string&) {}
+    // Any thread: something the player should know while the program goes on (saved progress that
+    // could not be read, a question bank that cannot be used), in one line of the player's words,
+    // already on stderr. A host with a window says it there; the same text is said once.
+    virtual void showNotice(const std::string&) {}
 };
 
 // The host the shell uses; null until the program (or a test) installs one.
