@@ -171,6 +171,107 @@ TEST(ContentRules, FairFormsThatResembleAFaultPass) {
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+// One category read from a source, so that the questions know which template made them, in place of
+// category 3 of sixteen good ones.
+QuizContent withCategoryThree(const std::string& source) {
+    QuizContent content = sixteenGoodCategories();
+    content.categories[3] = resbuild::ContentReader::readCategory(source, "c3.txt");
+    return content;
+}
+
+const char* const kPlacementTable =
+    "category C\n"
+    "table t\nsheep|sheep|sheeps|sheepes\nmouse|mice|mouses|mices\nend\n";
+const char* const kPlacementTemplate =
+    "template t\nQ What is the plural of \"{1}\"?\nA {2}\nW {3}\nW {4}\nE Plurals.\nend\n";
+const char* const kHandWritten =
+    "question\nQ Which word is a collective noun?\nA flock\nW bird\nW feather\nE Groups.\nend\n";
+
+TEST(ContentRules, AHandWrittenQuestionBelowTheTemplatesOfTheLastSubsectionIsRefused) {
+    std::string source =
+        std::string(kPlacementTable) + "subsection Plurals\n" + kPlacementTemplate + kHandWritten;
+    std::vector<std::string> faults = ContentRules::checkWording(withCategoryThree(source));
+    ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults.front());
+    EXPECT_EQ(faults.front().rfind("c3.txt:14: a hand-written question below the templates", 0), 0u)
+        << faults.front();
+    EXPECT_NE(faults.front().find("\"Plurals\""), std::string::npos) << faults.front();
+
+    // Fair forms: the item above the template, below a template of a subsection that another follows,
+    // or in a last subsection of its own that no template shares.
+    const std::string fair[] = {
+        std::string(kPlacementTable) + "subsection Plurals\n" + kHandWritten + kPlacementTemplate,
+        std::string(kPlacementTable) + "subsection Plurals\n" + kPlacementTemplate + kHandWritten +
+            "subsection More plurals\n" + kPlacementTemplate,
+        std::string(kPlacementTable) + "subsection Plurals\n" + kPlacementTemplate +
+            "subsection Kinds of nouns\n" + kHandWritten + kHandWritten,
+    };
+    for (const std::string& form : fair) {
+        for (const std::string& fault : ContentRules::checkWording(withCategoryThree(form)))
+            ADD_FAILURE() << fault << "\n" << form;
+    }
+}
+
+TEST(ContentRules, ASubsectionTitleNamesAFormItsRightAnswerUses) {
+    struct Case {
+        const char* title;
+        Question q;
+        bool fault;
+    };
+    auto item = [](const char* text, const char* right, const char* first, const char* second) {
+        return Question{text, right, first, second, "Because.", "c3.txt:1"};
+    };
+    const Case cases[] = {
+        // A comparative, a linking adverb, a pronoun and a causative under titles that name other forms.
+        {"Superlatives", item("Complete: \"She is ___ than her brother.\"", "older", "more old", "oldest"),
+         true},
+        {"Relative pronouns", item("Complete: \"Between you and ___, he is wrong.\"", "me", "I", "myself"),
+         true},
+        {"Question tags", item("Complete: \"___, she plays the piano.\"", "Moreover", "However", "Therefore"),
+         true},
+        {"Active to passive", item("Complete: \"I ___ my hair cut.\"", "had", "was", "did"), true},
+        {"Contractions", item("What is the long form of \"it's\"?", "it is", "its", "it was"), true},
+        {"Possessive pronouns", item("Complete: \"___ coat is this?\"", "Who", "Whom", "Which"), true},
+        // The forms the titles name, irregular ones included, and titles that name no form a rule can tell.
+        {"Superlatives", item("Complete: \"It is the ___ film.\"", "worst", "baddest", "worse"), false},
+        {"Superlatives",
+         item("What is the superlative of \"careful\"?", "most careful", "carefullest", "more careful"),
+         false},
+        {"Comparatives", item("Complete: \"This is ___ than that.\"", "better", "gooder", "best"), false},
+        {"Subject and object pronouns", item("Complete: \"Anna and ___ came.\"", "I", "me", "myself"), false},
+        {"Subject and object pronouns", item("Complete: \"Help ___, please.\"", "us", "we", "ourselves"),
+         false},
+        {"Object and reflexive pronouns", item("Complete: \"She hurt ___.\"", "herself", "her", "sheself"),
+         false},
+        {"Subject and object questions",
+         item("Which question asks who called?", "Who called Anna?", "Who did call Anna?", "Who calls Anna?"),
+         false},
+        {"Possessives", item("Complete: \"The red bike is ___.\"", "mine", "my", "mine's"), false},
+        {"Apostrophes of possession",
+         item("Which is correct?", "the dogs' bowls", "the dogs bowls", "the dogses bowls"), false},
+        {"Passive forms",
+         item("Complete: \"The bridge ___ next year.\"", "will be built", "will build", "will built"), false},
+        {"Question tags", item("Choose the tag: \"I am right, ___?\"", "aren't I", "isn't I", "don't I"),
+         false},
+        {"Question words", item("Which question word asks for a price?", "How much", "How many", "How long"),
+         false},
+        {"Tricky subjects", item("Complete: \"The police ___ here.\"", "are", "is", "was"), false},
+    };
+    for (const Case& c : cases) {
+        QuizContent content = sixteenGoodCategories();
+        content.categories[3].subsections[0] = {c.title, {c.q}};
+        std::vector<std::string> faults = ContentRules::checkWording(content);
+        if (c.fault) {
+            ASSERT_EQ(faults.size(), 1u) << c.title << ": " << c.q.right;
+            EXPECT_EQ(faults.front().rfind(
+                          "c3.txt:1: the subsection \"" + std::string(c.title) + "\" names a form", 0),
+                      0u)
+                << faults.front();
+        } else {
+            for (const std::string& fault : faults) ADD_FAILURE() << c.title << ": " << fault;
+        }
+    }
+}
+
 // The builder stops at a wording fault before it writes anything, naming the source line.
 TEST(ContentRules, TheBuilderRefusesAStemWithoutItsMark) {
     testsupport::TemporaryDirectory dir;

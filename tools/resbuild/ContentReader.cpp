@@ -225,6 +225,7 @@ private:
         for (size_t i = 0; i < table.rows.size(); ++i) {
             const Row* pairRow = other ? &other->rows[(i + shift) % other->rows.size()] : nullptr;
             subsection.questions.push_back(makeQuestion(item, table.rows[i], pairRow, otherName, line));
+            subsection.questions.back().fromTemplate = true;
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -184,6 +186,125 @@ std::string answeredStem(const Question& q) {
     return q.text.substr(0, gap) + q.right + q.text.substr(gapEnd);
 }
 
+// A form a subsection title may name, and whether a right answer uses it as far as its spelling
+// shows. The key is one title word or two in a row; a title word may add a plural "s". A key such as
+// "object" names a form only beside the word it qualifies ("Subject and object pronouns", not
+// "Subject and object questions").
+struct NamedForm {
+    std::vector<std::string> key;
+    bool (*uses)(const std::vector<std::string>& words, const std::string& answer);
+    std::string alsoNeeds = {};
+};
+
+bool anyWord(const std::vector<std::string>& words, const std::function<bool(const std::string&)>& test) {
+    return std::any_of(words.begin(), words.end(), test);
+}
+
+bool endsWith(const std::string& word, const std::string& end, size_t minimum) {
+    return word.size() >= minimum && word.compare(word.size() - end.size(), end.size(), end) == 0;
+}
+
+bool oneOf(const std::string& word, std::initializer_list<const char*> list) {
+    return std::any_of(list.begin(), list.end(), [&](const char* entry) { return word == entry; });
+}
+
+const std::vector<NamedForm>& namedForms() {
+    static const std::vector<NamedForm> forms = {
+        {{"superlative"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return anyWord(w, [](const std::string& x) {
+                 return endsWith(x, "est", 5) || oneOf(x, {"most", "least", "best", "worst"});
+             });
+         }},
+        {{"comparative"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return anyWord(w, [](const std::string& x) {
+                 return endsWith(x, "er", 4) || oneOf(x, {"more", "less", "better", "worse"});
+             });
+         }},
+        {{"relative"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return w.size() == 1 &&
+                    oneOf(w[0], {"who", "whom", "whose", "which", "that", "where", "when", "why"});
+         }},
+        {{"reflexive"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return anyWord(
+                 w, [](const std::string& x) { return endsWith(x, "self", 4) || endsWith(x, "selves", 6); });
+         }},
+        {{"possessive"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return anyWord(w, [](const std::string& x) {
+                 return endsWith(x, "'s", 3) || endsWith(x, "s'", 3) ||
+                        oneOf(x, {"mine", "yours", "his", "hers", "its", "ours", "theirs", "my", "your",
+                                  "her", "our", "their", "whose"});
+             });
+         }},
+        {{"apostrophe"},
+         [](const std::vector<std::string>&, const std::string& a) {
+             return a.find('\'') != std::string::npos;
+         }},
+        {{"contraction"},
+         [](const std::vector<std::string>&, const std::string& a) {
+             return a.find('\'') != std::string::npos;
+         }},
+        {{"passive"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return anyWord(w, [](const std::string& x) {
+                 return oneOf(x, {"be", "am", "is", "are", "was", "were", "been", "being"});
+             });
+         }},
+        {{"tag"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return !w.empty() && oneOf(w.back(), {"i", "you", "he", "she", "it", "we", "they", "there"});
+         }},
+        {{"subject"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return anyWord(w, [](const std::string& x) {
+                 return oneOf(x, {"i", "you", "he", "she", "it", "we", "they"});
+             });
+         },
+         "pronoun"},
+        {{"object"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return anyWord(w, [](const std::string& x) {
+                 return oneOf(x, {"me", "you", "him", "her", "it", "us", "them"});
+             });
+         },
+         "pronoun"},
+        {{"question", "word"},
+         [](const std::vector<std::string>& w, const std::string&) {
+             return !w.empty() &&
+                    oneOf(w[0], {"who", "whom", "whose", "what", "which", "where", "when", "why", "how"});
+         }},
+    };
+    return forms;
+}
+
+// The forms a subsection title names.
+std::vector<const NamedForm*> formsNamedBy(const std::string& title) {
+    std::vector<std::string> words = wordsOf(title);
+    auto matches = [](const std::string& word, const std::string& key) {
+        return word == key || word == key + "s";
+    };
+    std::vector<const NamedForm*> named;
+    for (const NamedForm& form : namedForms()) {
+        if (!form.alsoNeeds.empty() && std::none_of(words.begin(), words.end(), [&](const std::string& w) {
+                return matches(w, form.alsoNeeds);
+            }))
+            continue;
+        for (size_t i = 0; i + form.key.size() <= words.size(); ++i) {
+            bool all = true;
+            for (size_t k = 0; k < form.key.size() && all; ++k) all = matches(words[i + k], form.key[k]);
+            if (all) {
+                named.push_back(&form);
+                break;
+            }
+        }
+    }
+    return named;
+}
+
 bool printableLatin1(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -263,10 +384,30 @@ std::vector<std::string> ContentRules::checkWording(const QuizContent& content) 
     for (size_t c = 0; c < content.categories.size(); ++c) {
         const Category& category = content.categories[c];
         for (const Subsection& subsection : category.subsections) {
+            std::vector<const NamedForm*> named = formsNamedBy(subsection.name);
+            // Below the templates of a file's last subsection is where questions of no subsection gather.
+            bool last = &subsection == &category.subsections.back();
+            bool belowTemplate = false;
             for (const Question& q : subsection.questions) {
                 auto fault = [&](const std::string& message) {
                     faults.push_back(q.origin + ": " + message + " (\"" + q.text + "\")");
                 };
+                if (q.fromTemplate) {
+                    belowTemplate = true;
+                } else if (last && belowTemplate) {
+                    fault("a hand-written question below the templates of the file's last subsection \"" +
+                          subsection.name + "\": give it a subsection that describes it");
+                }
+                if (!named.empty()) {
+                    std::vector<std::string> answer = wordsOf(q.right);
+                    bool uses = std::any_of(named.begin(), named.end(), [&](const NamedForm* form) {
+                        return form->uses(answer, q.right);
+                    });
+                    if (!uses) {
+                        fault("the subsection \"" + subsection.name +
+                              "\" names a form that the right answer does not use");
+                    }
+                }
                 std::string endFault = stemEndFault(q.text);
                 if (!endFault.empty()) fault(endFault);
 

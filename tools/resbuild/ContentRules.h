@@ -53,7 +53,12 @@ public:
     // reflexive unlike that pronoun ("She taught himself"), or "his", "its" or a possessive "her" after
     // plural pronouns only ("They are proud of her son"), unless a noun phrase comes between; and a
     // question asked in two categories: the same quoting or gapped stem, the same plain stem with the
-    // same right answer, or the same three answers, all compared up to case and spaces.
+    // same right answer, or the same three answers, all compared up to case and spaces. Placement
+    // faults as well: a hand-written question below a template in the last subsection of its file
+    // (where questions of no subsection gather), and a right answer that lacks every form its
+    // subsection's title names, as far as spelling tells (a superlative, comparative, relative,
+    // reflexive, possessive, subject or object pronoun, an apostrophe, a passive "be", a question
+    // tag or question word).
     static std::vector<std::string> checkWording(const QuizContent& content);
 };
 

@@ -15,6 +15,9 @@ struct Question {
     std::string explanation;
     // "file:line" of the item or template that made it, for fault messages.
     std::string origin;
+    // Made by a template rather than written by hand; a question read back from a bundle is neither
+    // and counts as hand-written.
+    bool fromTemplate = false;
 };
 
 struct Subsection {

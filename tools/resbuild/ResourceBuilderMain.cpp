@@ -28,7 +28,9 @@ every question ending with "?", "." or "!", no two answers of a question equal
 up to case and spaces (except where capital letters are asked), no right
 answer of two words or more standing word for word in its question, no
 pronoun disagreeing with the one it refers back to ("They are proud of her
-son"), and no question asked in two categories.
+son"), no question asked in two categories, no hand-written question below the
+templates of a file's last subsection, and no right answer missing the form its
+subsection's title names (a superlative under "Superlatives").
 
 Options:
   --content DIR   the content sources
