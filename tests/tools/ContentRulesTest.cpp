@@ -211,6 +211,33 @@ TEST(ContentRules, AHandWrittenQuestionBelowTheTemplatesOfTheLastSubsectionIsRef
     }
 }
 
+TEST(ContentRules, ATemplateAsksOneAnswerAgainstTheSameWrongOnesAtMostTwice) {
+    auto source = [](const std::string& rows) {
+        return "category C\ntable t\n" + rows +
+               "end\nsubsection Times\ntemplate t\nQ Complete: \"See you ___ {1}.\"\nA {2}\nW {3}\nW {4}\nE "
+               "Times.\nend\n";
+    };
+    // The third "at" against "in" and "on", in either order, is the fault.
+    std::vector<std::string> faults = ContentRules::checkWording(withCategoryThree(
+        source("six|at|in|on\nnoon|at|on|in\nMonday|on|in|at\nnight|at|in|on\nsunrise|at|in|on\n")));
+    ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults.front());
+    EXPECT_NE(faults.front().find("the template asks \"at\" against \"in\" and \"on\" a third time"),
+              std::string::npos)
+        << faults.front();
+    EXPECT_NE(faults.front().find("See you ___ night."), std::string::npos) << faults.front();
+
+    // Fair: twice each, another wrong answer the third time, and the same answers in hand-written items
+    // and in a second template.
+    std::string fair = source("six|at|in|on\nnoon|at|on|in\nnight|at|on|since\n") +
+                       "template t\nQ Complete: \"We met ___ {1}.\"\nA {2}\nW {3}\nW {4}\nE Times.\nend\n" +
+                       "subsection More\n";
+    for (int i = 0; i < 3; ++i)
+        fair += "question\nQ Complete: \"Come ___ " + std::to_string(i + 5) +
+                ".\"\nA at\nW in\nW on\nE Times.\nend\n";
+    for (const std::string& fault : ContentRules::checkWording(withCategoryThree(fair)))
+        ADD_FAILURE() << fault;
+}
+
 TEST(ContentRules, ASubsectionTitleNamesAFormItsRightAnswerUses) {
     struct Case {
         const char* title;

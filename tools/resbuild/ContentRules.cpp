@@ -385,6 +385,9 @@ std::vector<std::string> ContentRules::checkWording(const QuizContent& content) 
         const Category& category = content.categories[c];
         for (const Subsection& subsection : category.subsections) {
             std::vector<const NamedForm*> named = formsNamedBy(subsection.name);
+            // Per template: its right answer and the two wrong ones, loose and the wrong ones sorted, with
+            // how often the template has asked them.
+            std::map<std::string, size_t> asked;
             // Below the templates of a file's last subsection is where questions of no subsection gather.
             bool last = &subsection == &category.subsections.back();
             bool belowTemplate = false;
@@ -394,6 +397,13 @@ std::vector<std::string> ContentRules::checkWording(const QuizContent& content) 
                 };
                 if (q.fromTemplate) {
                     belowTemplate = true;
+                    std::string first = loose(q.wrongFirst), second = loose(q.wrongSecond);
+                    if (second < first) std::swap(first, second);
+                    // Twice is a drill; a third time the player answers the pattern, not the question.
+                    if (++asked[q.origin + '\n' + loose(q.right) + '\n' + first + '\n' + second] == 3) {
+                        fault("the template asks \"" + q.right + "\" against \"" + q.wrongFirst +
+                              "\" and \"" + q.wrongSecond + "\" a third time");
+                    }
                 } else if (last && belowTemplate) {
                     fault("a hand-written question below the templates of the file's last subsection \"" +
                           subsection.name + "\": give it a subsection that describes it");

@@ -58,7 +58,8 @@ public:
     // (where questions of no subsection gather), and a right answer that lacks every form its
     // subsection's title names, as far as spelling tells (a superlative, comparative, relative,
     // reflexive, possessive, subject or object pronoun, an apostrophe, a passive "be", a question
-    // tag or question word).
+    // tag or question word). And a template that asks the same right answer against the same two
+    // wrong ones a third time.
     static std::vector<std::string> checkWording(const QuizContent& content);
 };
 
