@@ -29,7 +29,7 @@ up to case and spaces (except where capital letters are asked), no right
 answer of two words or more standing word for word in its question, no
 pronoun disagreeing with the one it refers back to ("They are proud of her
 son"), no question asked in two categories, no hand-written question below the
-templates of a file's last subsection, and no right answer missing the form its
+templates of a file's last subsection, no right answer missing the form its
 subsection's title names (a superlative under "Superlatives"), and no template
 asking one answer against the same two wrong ones a third time.
 
