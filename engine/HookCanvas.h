@@ -966,12 +966,14 @@ public:
     virtual void accessAllRecordStoresWrite();
     virtual bool accessRecordStoreWrite(int32_t slot);
     virtual JavaPtr<RecordList> accessRecordStoreRead(int32_t store);
-    // How the last accessRecordStoreRead went: read (its records may still be damaged), no such store,
-    // a store whose header was read and found damaged, or a store that could not be read at all (a
-    // file that would not open, memory that ran out), which says nothing about what it holds.
-    enum class StoreRead { Read, Missing, DamagedHeader, Unreadable };
+    // How the last accessRecordStoreRead went: read whole, no such store, a store read whole and found
+    // damaged (its header or its records; none of them is answered), or a store that could not be
+    // read (a file that would not open, a read that failed or ended early, memory that ran out), which
+    // says nothing about what it holds.
+    enum class StoreRead { Read, Missing, Damaged, Unreadable };
     StoreRead last_store_read = StoreRead::Read;
-    // With Unreadable, the errno of the first call that failed, 0 when none is known.
+    // With Unreadable, the errno of the call that failed (or a code of platform/files/FileOperations.h),
+    // 0 when none is known.
     int last_store_read_error = 0;
 
     // "topics.dat" into categoryStrings, subsectionStrings and fresh practicedDBs; the start-up step
@@ -1015,8 +1017,19 @@ public:
     // The stored practice flags laid onto the sections "topics.dat" gives (practicedDBs as it stands).
     JavaPtr<JArray<JavaPtr<JArray<bool>>>> restorePracticed(
         const JavaPtr<JArray<JavaPtr<JArray<bool>>>>& stored);
-    // Moves a progress store whose header is damaged aside, saying where; false when it could not.
+    // Moves a damaged progress store aside, saying where; false when it could not.
     bool setAsideDamagedProgressStore();
+    // Reads the progress store once: the record into data (null when there is none), a damaged store
+    // or damaged unnamed store files set aside and said. Unreadable leaves everything as it was.
+    StoreRead readProgressStore(JavaPtr<ByteArray>& data);
+    // The record's fields into the canvas; false (fields read by then kept) when it is cut or broken.
+    bool applyProgressRecord(const JavaPtr<ByteArray>& data);
+    // A save of a session whose stored progress could not be read reads it again first: false while
+    // it still cannot be read (the save is refused), true when the save may go on. reloaded: the
+    // progress read is now in the fields, and there is nothing of this session to write over it.
+    bool readHeldProgressAgain(bool& reloaded);
+    // One line for the player: on stderr and, with a window, where the player looks.
+    void tellPlayer(const std::string& text);
     // Says on stderr why a save failed, unless the last save failed the same way (kind: its errno, or
     // a negative kind without one).
     void reportSaveFailure(int32_t kind, const std::string& text);
@@ -1288,10 +1301,11 @@ public:
     // The current question has been answered (or timed out) and the next one is not drawn yet: the
     // progress record then keeps no question, so that a restart cannot score it again.
     bool question_answered = false;
-    // The first load found the progress store's header damaged, and it is still to be set aside.
+    // A read found the progress store damaged, and it is still to be set aside: no save writes until
+    // it is.
     bool progress_store_damaged = false;
-    // The first load could not read the progress store (not a damage: a file that would not open,
-    // memory that ran out): no save of this run writes over it.
+    // The first load could not read the progress store (not a damage: a file that would not open, a
+    // read that failed, memory that ran out): no save writes over it, and each reads it again first.
     bool progress_store_held = false;
     // The kind of the last failed save that was reported; 0 once a save succeeds.
     int32_t save_failure_reported = 0;

@@ -172,19 +172,25 @@ JavaPtr<HookCanvas::RecordList> HookCanvas::accessRecordStoreRead(int32_t store)
     last_store_read_error = 0;
     try {
         opened = RecordStore::openRecordStore(name, false);
-        JavaPtr<RecordEnumeration> all = opened->enumerateRecords(nullptr, nullptr, false);
-        records = jnew<RecordList>(all->numRecords());
-        for (int32_t i = 0; i < records->length && all->hasNextElement(); ++i)
-            records->data[i] = all->nextRecord();
-        all->destroy();
+        // A damaged record answers none of the records: the ones before it may be older than what
+        // was lost, and answering them would have the next write drop the damaged one.
+        if (!opened->recordsAreWhole()) {
+            last_store_read = StoreRead::Damaged;
+        } else {
+            JavaPtr<RecordEnumeration> all = opened->enumerateRecords(nullptr, nullptr, false);
+            records = jnew<RecordList>(all->numRecords());
+            for (int32_t i = 0; i < records->length && all->hasNextElement(); ++i)
+                records->data[i] = all->nextRecord();
+            all->destroy();
+        }
     } catch (javax::microedition::rms::RecordStoreNotFoundException&) {
         last_store_read = StoreRead::Missing;
-    } catch (javax::microedition::rms::InvalidRecordIDException&) {
-        // A record whose checksum fails was read and found damaged; the records before it stand.
     } catch (javax::microedition::rms::RecordStoreFullException&) {
         last_store_read =
-            RecordStore::lastOpenFoundDamagedHeader() ? StoreRead::DamagedHeader : StoreRead::Unreadable;
+            RecordStore::lastOpenFoundDamagedHeader() ? StoreRead::Damaged : StoreRead::Unreadable;
     } catch (java::lang::Exception&) {
+        // A record that went missing after the store was read whole was changed meanwhile, which is
+        // no damage either: like every failure here, it is a read that did not happen.
         // The directory or the file could not be read: what was read so far is the answer.
         last_store_read = StoreRead::Unreadable;
     } catch (std::bad_alloc&) {
@@ -192,6 +198,7 @@ JavaPtr<HookCanvas::RecordList> HookCanvas::accessRecordStoreRead(int32_t store)
         platform::noteFileFailure(ENOMEM);
     }
     if (last_store_read == StoreRead::Unreadable) last_store_read_error = platform::takeLastFileFailure();
+    if (last_store_read != StoreRead::Read) records = nullptr;
     closeQuietly(opened);
     return records;
 }

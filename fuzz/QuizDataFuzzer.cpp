@@ -31,6 +31,13 @@ public:
     }
     JavaPtr<Bytes> loadFileFromJar(const JavaPtr<java::lang::String>&, int32_t) override { return input; }
     JavaPtr<Bytes> getRecordStoreData(int32_t) override { return input; }
+    // The progress is read as a list: the input is its one record, read whole.
+    JavaPtr<RecordList> getRecordStoreDataMult(int32_t) override {
+        last_store_read = StoreRead::Read;
+        JavaPtr<RecordList> records = jnew<RecordList>(1);
+        records->data[0] = input;
+        return records;
+    }
     bool setRecordStoreData(const JavaPtr<Bytes>& data, int32_t) override {
         written = data;
         return true;

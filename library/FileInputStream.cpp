@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/FileOperations.h"
 #include "platform/files/RegularFiles.h"
 #include "runtime/IndexOutOfBoundsException.h"
 #include "runtime/NullPointerException.h"
@@ -39,11 +40,24 @@ void FileInputStream::close() {
     opened = false;
 }
 
+void FileInputStream::noteRead(size_t asked, size_t given) {
+    if (given == asked || m_failed) return;
+    if (std::ferror(m_handle)) {
+        m_failed = true;  // the read call noted its errno
+    } else if (m_readPos + static_cast<long long>(given) < m_fileLength) {
+        m_failed = true;
+        platform::noteFileFailure(platform::kReadEndedEarly);
+    }
+}
+
 int FileInputStream::read() {
     if (m_handle == nullptr) return -1;
-    // A read error ends the data like the end of the file does, so read loops stop.
+    // A read error ends the data like the end of the file does, so read loops stop; failed() tells.
     const int c = std::fgetc(m_handle);
-    if (c == EOF) return -1;
+    if (c == EOF) {
+        noteRead(1, 0);
+        return -1;
+    }
     ++m_readPos;
     return c;
 }
@@ -67,6 +81,7 @@ int FileInputStream::read(const JavaPtr<JArray<signed char>>& b, int off, int le
         // A short read is asked again only when it made progress and hit neither the end nor an error.
         if (given == 0 || std::feof(m_handle) || std::ferror(m_handle)) break;
     }
+    noteRead(static_cast<size_t>(n), static_cast<size_t>(got));
     m_readPos += got;
     return got == 0 ? -1 : got;
 }
@@ -87,6 +102,11 @@ long long FileInputStream::skip(long long n) {
     while (skipped < n) {
         const size_t want = static_cast<size_t>(std::min<long long>(n - skipped, sizeof block));
         const size_t given = std::fread(block, 1, want, m_handle);
+        if (given < want) {
+            m_readPos += skipped;
+            noteRead(want, given);
+            m_readPos -= skipped;
+        }
         skipped += static_cast<long long>(given);
         if (given < want) break;
     }

@@ -1,5 +1,6 @@
 // java.io.FileInputStream: reads the regular file at a File's path. A missing (or non-regular) file
-// gives a normal stream whose `opened` is false and which reads as empty.
+// gives a normal stream whose `opened` is false and which reads as empty. Reads go through the file
+// operations table (platform/files/FileOperations.h), so that a test can make them fail.
 #pragma once
 
 #include <cstdio>
@@ -30,6 +31,10 @@ public:
     // The bytes consumed since opening or the last reset.
     long long getReadPos() const { return m_readPos; }
 
+    // Whether a read or skip failed (an I/O error, or the end of the file before the length it had when
+    // opened): what was read then is not the file. Reads past that length are no failure.
+    bool failed() const { return m_failed; }
+
     // Whether the file opened; read straight after construction to learn whether it exists.
     bool opened = false;
     // The same string as file->path.
@@ -40,6 +45,10 @@ private:
     JavaPtr<File> m_file;
     long long m_readPos = 0;
     FILE* m_handle = nullptr;
+    bool m_failed = false;
+
+    // Notes a read of `asked` bytes that gave `given`.
+    void noteRead(size_t asked, size_t given);
 };
 
 }  // namespace java::io

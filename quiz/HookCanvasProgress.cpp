@@ -3,11 +3,14 @@
 // read once at the first main menu. What is read is checked before it is trusted: a stored file may
 // come from other content, another version or a damaged device.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 
+#include "engine/AppMidlet.h"
 #include "engine/HookCanvas.h"
 #include "library/ByteArrayInputStream.h"
 #include "library/ByteArrayOutputStream.h"
@@ -17,6 +20,7 @@
 #include "library/System.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/FileSystemPaths.h"
+#include "platform/host/Host.h"
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreFullException.h"
 #include "rms/RecordStoreNotFoundException.h"
@@ -91,12 +95,16 @@ void report(const std::string& text) {
     std::fprintf(stderr, "quill: %s\n", text.c_str());
 }
 
+// A read that fails at start is mostly a passing one (a descriptor table full for a moment, a device
+// waking): the start tries again this long after each failure, under a second in all.
+constexpr int kStartRetryWaitsMs[] = {50, 150, 300, 450};
+
 std::string dataDirectory() {
     return _savePathIs != nullptr ? _savePathIs : "the data directory";
 }
 
 std::string reasonFor(int error) {
-    return error != 0 ? std::strerror(error) : "the record store refused it";
+    return error != 0 ? platform::fileFailureText(error) : "the record store refused it";
 }
 
 // Save failures that have no errno of their own.
@@ -247,12 +255,17 @@ void HookCanvas::saveData() {
         reportSaveFailure(kRecordNotMade, "the progress could not be saved: its record could not be made");
         return;
     }
-    // A store that could not be read at start-up may hold more than this session: it is not
-    // overwritten.
+    // A store that could not be read at start-up may hold more than this session: it is read again,
+    // and never overwritten unread.
     if (progress_store_held) {
-        reportSaveFailure(kSaveHeld, "the progress is not saved: the saved progress in " + dataDirectory() +
-                                         " could not be read at start-up and is kept as it is");
-        return;
+        bool reloaded = false;
+        if (!readHeldProgressAgain(reloaded)) {
+            reportSaveFailure(kSaveHeld, "the progress is not saved: the saved progress in " +
+                                             dataDirectory() + " still could not be read (" +
+                                             reasonFor(last_store_read_error) + ") and is kept as it is");
+            return;
+        }
+        if (reloaded) return;
     }
     platform::takeLastFileFailure();
     if (progress_store_damaged) setAsideDamagedProgressStore();
@@ -272,18 +285,27 @@ void HookCanvas::reportSaveFailure(int32_t kind, const std::string& text) {
     // Once per kind: every answer saves, and a read-only directory would otherwise fill the terminal.
     if (kind == save_failure_reported) return;
     save_failure_reported = kind;
+    if (kind == kSaveHeld) {
+        tellPlayer(text);
+    } else {
+        report(text);
+    }
+}
+
+void HookCanvas::tellPlayer(const std::string& text) {
     report(text);
+    if (platform::Host* host = platform::currentHost()) host->showNotice(text);
 }
 
 bool HookCanvas::setAsideDamagedProgressStore() {
-    // The record store refuses the damaged file for good, and a write would only open it again: it
-    // moves aside, kept for whoever can mend it, and the write creates the store anew.
+    // The damaged file is moved aside, kept for whoever can mend it, and the next write creates the
+    // store anew: writing into it would drop what is damaged for good.
     try {
         const JavaPtr<String> aside = RecordStore::setAsideDamagedStore(record_store_prefix + 1);
         progress_store_damaged = false;
         if (aside) {
-            report("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
-                   dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+            tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
+                       dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
         }
         return true;
     } catch (java::lang::Exception&) {
@@ -291,33 +313,39 @@ bool HookCanvas::setAsideDamagedProgressStore() {
     }
 }
 
-void HookCanvas::loadSavedData() {
+HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
+    data = nullptr;
     // The progress is one record. Two are left by a save of earlier versions (add the new record,
     // then delete the old) cut between its steps: the later in the file is the newer.
     const JavaPtr<RecordList> records = getRecordStoreDataMult(0);
-    JavaPtr<ByteArray> data;
     for (int32_t i = records ? records->length - 1 : -1; i >= 0 && !data; --i) data = records->data[i];
-    // Records read before a failure may be older ones: a store that could not be read whole is held.
-    if (last_store_read == StoreRead::Unreadable) data = nullptr;
-    if (!data) {
-        if (last_store_read == StoreRead::DamagedHeader) {
-            progress_store_damaged = true;
-            if (!setAsideDamagedProgressStore()) {
-                report("the saved progress in " + dataDirectory() +
+    const StoreRead outcome = last_store_read;
+    if (outcome == StoreRead::Damaged) {
+        progress_store_damaged = true;
+        if (!setAsideDamagedProgressStore()) {
+            tellPlayer("the saved progress in " + dataDirectory() +
                        " is damaged: the game starts afresh, and the next save sets it aside");
-            }
-        } else if (last_store_read == StoreRead::Unreadable) {
-            // Nothing says the progress is gone: it stays as it is, and nothing this session plays
-            // replaces it. The next start reads it again.
-            progress_store_held = true;
-            report("the saved progress in " + dataDirectory() +
-                   " could not be read: " + reasonFor(last_store_read_error) +
-                   "; it is kept as it is, and this session's progress is not saved");
         }
-        resetGame(true);
-        validateProgress();
-        return;
+    } else if (outcome == StoreRead::Missing) {
+        // A store file damaged in its magic, format or name is no store of any name: it could be the
+        // progress, and a new store beside it would leave it unmentioned for good.
+        platform::takeLastFileFailure();
+        try {
+            const JavaPtr<JArray<JavaPtr<String>>> moved = RecordStore::setAsideUnnamedStoreFiles();
+            for (const JavaPtr<String>& aside : *moved) {
+                tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
+                           dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+            }
+            if (moved->length > 0) return StoreRead::Damaged;
+        } catch (java::lang::Exception&) {
+            last_store_read_error = platform::takeLastFileFailure();
+            return StoreRead::Unreadable;
+        }
     }
+    return outcome;
+}
+
+bool HookCanvas::applyProgressRecord(const JavaPtr<ByteArray>& data) {
     try {
         JavaPtr<DataInputStream> in = jnew<DataInputStream>(jnew<ByteArrayInputStream>(data));
         in->readByte();  // The version: one layout is read whatever it says.
@@ -369,11 +397,61 @@ void HookCanvas::loadSavedData() {
             }
         }
     } catch (java::lang::Exception&) {
-        resetGame(true);
+        return false;
     } catch (std::bad_alloc&) {
-        resetGame(true);
+        return false;
     }
+    return true;
+}
+
+void HookCanvas::loadSavedData() {
+    JavaPtr<ByteArray> data;
+    StoreRead outcome = readProgressStore(data);
+    for (int wait : kStartRetryWaitsMs) {
+        if (outcome != StoreRead::Unreadable || AppMidlet::app_terminating.load()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        outcome = readProgressStore(data);
+    }
+    if (outcome == StoreRead::Unreadable) {
+        // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
+        // it, and every save reads it again first.
+        progress_store_held = true;
+        tellPlayer("the saved progress in " + dataDirectory() + " could not be read (" +
+                   reasonFor(last_store_read_error) +
+                   "): it is kept as it is, and the game tries again before each save");
+    }
+    if (!data || !applyProgressRecord(data)) resetGame(true);
     validateProgress();
+}
+
+bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
+    reloaded = false;
+    JavaPtr<ByteArray> data;
+    const StoreRead outcome = readProgressStore(data);
+    if (outcome == StoreRead::Unreadable) return false;
+    progress_store_held = false;
+    save_failure_reported = 0;
+    if (!data) return true;
+    // Where the player is stays as it is; what the player had earned comes back.
+    const bool practice = current_mode_practice;
+    const int32_t category = current_category, subsection = current_subsection;
+    if (!applyProgressRecord(data)) {
+        // Read whole and checksummed, yet cut or broken: as at a start, the full reset, which the
+        // save then writes.
+        resetGame(true);
+        current_mode_practice = practice;
+        current_category = category;
+        current_subsection = subsection;
+        validateProgress();
+        return true;
+    }
+    current_mode_practice = practice;
+    current_category = category;
+    current_subsection = subsection;
+    validateProgress();
+    reloaded = true;
+    tellPlayer("the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
+    return true;
 }
 
 JavaPtr<JArray<JavaPtr<JArray<bool>>>> HookCanvas::restorePracticed(

@@ -107,6 +107,8 @@ RecordStore::FoundRecord RecordStore::locateRecord(int recordID, JavaPtr<JArray<
         JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(fileName));
         if (!file->opened) throw RecordStoreException();
         present = findRecord(file, recordID, found);
+        // Not a missing record: one that could not be read.
+        if (file->failed()) throw RecordStoreException();
         file->close();
     }
     if (!present) throw InvalidRecordIDException();
@@ -175,6 +177,7 @@ JavaPtr<JArray<int>> RecordStore::getRecordIDsLocked() {
     seekToFirstRecord(in);
     int id = 0;
     while (getNextRecord(in, nullptr, &id)) ids->append(id);
+    if (file->failed()) throw RecordStoreException();
     file->close();
     return ids;
 }

@@ -112,12 +112,20 @@ public:
     // header was read whole and found damaged (checksum or format version), rather than because the
     // file could not be read or memory ran out: only such a store is beyond reading again.
     static bool lastOpenFoundDamagedHeader();
-    // Moves the file of a store whose header is damaged to a name of its own that says so (the file
-    // name and ".damaged", then a number when that is taken), where no scan looks: the bytes are kept
-    // for whoever wants them. Answers that name; null, touching nothing, when the header reads whole
-    // and sound or there is no such file. RecordStoreException when the file cannot be read or moved.
+    // Moves the file of a store that is damaged (its header, or its records: see recordsAreWhole) to a
+    // name of its own that says so (the file name and ".damaged", then a number when that is taken),
+    // where no scan looks: the bytes are kept for whoever wants them. A closed store object of the
+    // name leaves the registry with it. Answers that name; null, touching nothing, when the file reads
+    // whole and sound or there is no such file. RecordStoreException when the file cannot be read or
+    // moved, or the store is open.
     static JavaPtr<::java::lang::String> setAsideDamagedStore(
         const JavaPtr<::java::lang::String>& recordStoreName);
+    // Moves aside, as above, every regular store file ("rs_" and a number) of the data directory that
+    // is not empty and, read whole, is no store (magic, format or name) or a store whose header fails
+    // its checksum under the name it carries: such a file may be any store's, its name among what is
+    // damaged. Answers the new names. RecordStoreException when the directory cannot be listed or such
+    // a file cannot be read or moved (what was moved by then stays moved).
+    static JavaPtr<StringArray> setAsideUnnamedStoreFiles();
     // Grows the registry's pointer array: std::realloc, or a test's that fails.
     static void* (*registryAllocator)(void* block, size_t bytes);
     // Drops every store object and lets go of the directory lock. Tear-down only.
@@ -149,6 +157,10 @@ public:
     // chunk that does not lie whole in the file, and for read bytes whose checksum fails.
     bool getNextRecord(const JavaPtr<::java::io::DataInputStream>& in, JavaPtr<JArray<signed char>>* data,
                        int* recordID);
+    // Whether the store's file, read whole, holds what writes leave: the name's end, then records with
+    // rising ids below nextRecordID, each whole and (from format version 1 on) with its checksum, up
+    // to the file's end. No open check. RecordStoreException when the file cannot be read.
+    bool recordsAreWhole();
     // The ids of all records in file order; no open check. RecordStoreException when the store file
     // cannot be read.
     JavaPtr<JArray<int>> getRecordIDs();
@@ -217,6 +229,8 @@ private:
     bool chunkHeadAt(const JArray<signed char>& image, long long& at, int& recordID, int& length) const;
     bool findRecordIn(const JArray<signed char>& image, int recordID, FoundRecord& found) const;
     long long readableEndOf(const JArray<signed char>& image) const;
+    bool recordsWholeIn(const JArray<signed char>& image) const;
+    bool recordsWholeLocked();
     // The chunk for this id and slice, checksummed as the format wants.
     JavaPtr<JArray<signed char>> buildChunk(int recordID, const JavaPtr<JArray<signed char>>& data,
                                             int offset, int numBytes) const;
@@ -243,9 +257,12 @@ private:
     // Every store file and its name: shadowed temporary files too when includeShadowed.
     static bool scanStoreFiles(JavaPtr<StringArray>& fileNames, JavaPtr<StringArray>& storeNames,
                                bool includeShadowed);
-    // getRecordStoreName, and whether the file is a regular one that could not be read.
+    // getRecordStoreName, and whether the file is a regular one that could not be read; with header,
+    // the header as read.
     static JavaPtr<::java::lang::String> readStoreName(const JavaPtr<::java::lang::String>& fileName,
-                                                       bool& unreadable);
+                                                       bool& unreadable, StoreFileHeader* header = nullptr);
+    // Renames the file to its ".damaged" name; RecordStoreException when it cannot.
+    static JavaPtr<::java::lang::String> moveAside(const JavaPtr<::java::lang::String>& fileName);
     static void checkStoreName(const JavaPtr<::java::lang::String>& recordStoreName);
 
     // Every store object opened during the run; a deleted store leaves a null slot.

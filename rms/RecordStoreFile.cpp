@@ -13,6 +13,7 @@
 #include "library/FileSystem.h"
 #include "library/System.h"
 #include "rms/RecordStore.h"
+#include "rms/RecordStoreException.h"
 #include "rms/RecordStoreFullException.h"
 #include "rms/StoreFileNames.h"
 #include "runtime/ArrayIndexOutOfBoundsException.h"
@@ -117,7 +118,7 @@ void RecordStore::loadHeader() {
     // A read error or a file cut meanwhile reads as FF bytes: only a header read to its last byte
     // tells a damaged store from one that could not be read.
     const long long expected = known ? headerSize() : StoreFileHeader::kVersionOffset;
-    const bool whole = file->getReadPos() == expected;
+    const bool whole = !file->failed() && file->getReadPos() == expected;
     file->close();
     if (!known) {
         headerDamaged = whole && header.magic == RSMAGIC;
@@ -213,15 +214,11 @@ JavaPtr<JArray<signed char>> RecordStore::readImage(bool& opened) const {
         if (n <= 0) break;
         got += n;
     }
+    // A read that fails or ends before the file's length is no picture of the file: taking it for a
+    // shorter file would drop the records after the failure.
+    if (file->failed() || got < length) opened = false;
     file->close();
-    // A file that shrank meanwhile is taken as it was read.
-    if (got < length) {
-        JavaPtr<JArray<signed char>> shorter = jnew<JArray<signed char>>(got);
-        if (shorter->length != got) return nullptr;
-        std::copy(image->data, image->data + got, shorter->data);
-        image = shorter;
-    }
-    return image;
+    return opened ? image : nullptr;
 }
 
 long long RecordStore::firstRecordOffset(const JArray<signed char>& image) const {
@@ -286,6 +283,54 @@ long long RecordStore::readableEndOf(const JArray<signed char>& image) const {
     return end;
 }
 
+bool RecordStore::recordsWholeIn(const JArray<signed char>& image) const {
+    if (!formatIsWritable()) return false;
+    const long long length = image.length;
+    long long at = readableEndOf(image);
+    if (at < 0) return false;
+    // readableEndOf stops at the first chunk that does not lie whole; the walk below must reach the
+    // end with every checksum holding.
+    at = headerSize();
+    while (!(image.data[at] == 0 && image.data[at + 1] == 0)) at += 2;
+    at += 2;
+    int previous = 0, id = 0, size = 0;
+    while (at < length) {
+        if (!chunkHeadAt(image, at, id, size) || id <= previous) return false;
+        if (formatVersion >= 1 && intAt(image, at + size) != getRecordChunkCRC(id, image.data + at, size))
+            return false;
+        at += size + checksumSize();
+        previous = id;
+    }
+    return true;
+}
+
+bool RecordStore::recordsAreWhole() {
+    std::lock_guard<std::mutex> guard(storeLock());
+    return recordsWholeLocked();
+}
+
+bool RecordStore::recordsWholeLocked() {
+    bool readable = true;
+    const JavaPtr<JArray<signed char>> image = readImage(readable);
+    if (!readable) throw RecordStoreException();
+    if (image) return recordsWholeIn(*image);
+    // Too large to hold at once: the same walk over the stream.
+    JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(fileName));
+    JavaPtr<DataInputStream> in = dataInputOver(file);
+    const long long length = file->available();
+    bool whole = readableEnd() == length && formatIsWritable();
+    seekToFirstRecord(in);
+    int previous = 0, id = 0;
+    JavaPtr<JArray<signed char>> data;
+    while (whole && in->available() > 0) {
+        whole = getNextRecord(in, &data, &id) && id > previous;
+        previous = id;
+    }
+    if (!file->opened || file->failed()) throw RecordStoreException();
+    file->close();
+    return whole;
+}
+
 // ---- Rewriting the file --------------------------------------------------------------------------
 
 JavaPtr<JArray<signed char>> RecordStore::buildChunk(int recordID, const JavaPtr<JArray<signed char>>& data,
@@ -324,8 +369,10 @@ long long RecordStore::readableEnd() {
         if (in->skip(length + checksumSize()) != length + checksumSize()) break;
         end = file->getReadPos();
     }
+    // A walk cut by a read error found no end: the rewrite would drop what it did not reach.
+    const bool failed = file->failed();
     file->close();
-    return end;
+    return failed ? -1 : end;
 }
 
 JavaPtr<String> RecordStore::rewriteTarget(RecordStore& store) {

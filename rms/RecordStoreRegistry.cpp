@@ -61,7 +61,8 @@ JavaPtr<String> RecordStore::getRecordStoreName(const JavaPtr<String>& storeFile
     return readStoreName(storeFile, unreadable);
 }
 
-JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, bool& unreadable) {
+JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, bool& unreadable,
+                                           StoreFileHeader* read) {
     JavaPtr<String> none = jnew<String>("");
     JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(storeFile));
     if (!file->opened) {
@@ -69,8 +70,12 @@ JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, boo
         return none;
     }
     JavaPtr<DataInputStream> in = jnew<DataInputStream>(JavaPtr<::java::io::InputStream>(file));
-    StoreFileHeader header;
-    if (!header.read(*in)) return none;
+    StoreFileHeader scratch;
+    StoreFileHeader& header = read != nullptr ? *read : scratch;
+    if (!header.read(*in)) {
+        unreadable = file->failed();
+        return none;
+    }
     std::u16string units;
     bool terminated = false;
     // Reading stops one unit past the longest name, which is then refused, however long the file.
@@ -81,6 +86,11 @@ JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, boo
             break;
         }
         units.push_back(unit);
+    }
+    // A read error makes a store look like no store, or like another store: it is no answer.
+    if (file->failed()) {
+        unreadable = true;
+        return none;
     }
     file->close();
     if (!terminated || units.empty() || units.size() > MAX_NAME_LENGTH) return none;
@@ -199,19 +209,7 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
     return store;
 }
 
-JavaPtr<String> RecordStore::setAsideDamagedStore(const JavaPtr<String>& recordStoreName) {
-    checkStoreName(recordStoreName);
-    std::lock_guard<std::mutex> guard(storeLock());
-    lockDataDirectory();
-    // A store open in this run was read sound.
-    if (recordStoreIsReferencedLocked(recordStoreName) >= 0) return nullptr;
-    JavaPtr<String> file = getExistingRecordFilename(recordStoreName);
-    if (!file) return nullptr;
-    // The header is read again here: whatever the caller saw, only a header read whole and found
-    // damaged moves.
-    const JavaPtr<RecordStore> probe = jnew<RecordStore>(recordStoreName, true, file);
-    if (probe->isValid) return nullptr;
-    if (!probe->headerDamaged) throw RecordStoreException();
+JavaPtr<String> RecordStore::moveAside(const JavaPtr<String>& file) {
     FileSystem* files = FileSystem::getFileSystem();
     JavaPtr<String> aside = file + ".damaged";
     for (int n = 2; files->fileExists(aside); ++n) {
@@ -221,6 +219,59 @@ JavaPtr<String> RecordStore::setAsideDamagedStore(const JavaPtr<String>& recordS
     // A rename whose directory sync failed has happened all the same: the store is gone from its name.
     if (files->renameFileDurably(file, aside) == FileSystem::Change::Failed) throw RecordStoreException();
     return aside;
+}
+
+JavaPtr<String> RecordStore::setAsideDamagedStore(const JavaPtr<String>& recordStoreName) {
+    checkStoreName(recordStoreName);
+    // A store object leaving the registry is dropped once the lock is let go: its listeners may be the
+    // application's.
+    JavaPtr<RecordStore> dropped;
+    std::lock_guard<std::mutex> guard(storeLock());
+    lockDataDirectory();
+    const int slot = recordStoreIsReferencedLocked(recordStoreName);
+    JavaPtr<RecordStore> probe;
+    if (slot >= 0) {
+        probe = *referencedRecordStores[slot];
+        if (probe->isOpen) throw RecordStoreException();
+    } else {
+        JavaPtr<String> file = getExistingRecordFilename(recordStoreName);
+        if (!file) return nullptr;
+        // The file is read again here: whatever the caller saw, only a file read whole and found
+        // damaged moves.
+        probe = jnew<RecordStore>(recordStoreName, true, file);
+        if (!probe->isValid && !probe->headerDamaged) throw RecordStoreException();
+    }
+    if (probe->isValid && probe->recordsWholeLocked()) return nullptr;
+    JavaPtr<String> aside = moveAside(probe->fileName);
+    if (slot >= 0) {
+        JavaPtr<RecordStore>* held = referencedRecordStores[slot];
+        (*held)->isDeleted = true;
+        dropped = *held;
+        referencedRecordStores[slot] = nullptr;
+        delete held;
+    }
+    return aside;
+}
+
+JavaPtr<RecordStore::StringArray> RecordStore::setAsideUnnamedStoreFiles() {
+    std::lock_guard<std::mutex> guard(storeLock());
+    lockDataDirectory();
+    FileSystem* files = FileSystem::getFileSystem();
+    JavaPtr<StringArray> names;
+    if (!files->listFilenames(names)) throw RecordStoreException();
+    JavaPtr<StringArray> moved = jnew<StringArray>(0);
+    for (const JavaPtr<String>& candidate : *names) {
+        if (!isNumberedName(candidate, kStoreFilePrefix) || !files->isRegularFile(candidate)) continue;
+        bool unreadable = false;
+        StoreFileHeader header;
+        const JavaPtr<String> carried = readStoreName(candidate, unreadable, &header);
+        if (unreadable) throw RecordStoreException();
+        // An empty file is a name claimed and not yet written.
+        if (carried->length() == 0 && jnew<File>(candidate)->length() == 0) continue;
+        if (carried->length() != 0 && header.checksumHolds(carried)) continue;
+        moved->append(moveAside(candidate));
+    }
+    return moved;
 }
 
 JavaPtr<RecordStore> RecordStore::openRecordStore(const JavaPtr<String>& recordStoreName,

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files/DirectoryListing.h"
 
@@ -20,8 +21,8 @@ int systemList(const char* path, std::vector<std::string>* names) {
     return readDirectoryTree(path, *names) ? 0 : -1;
 }
 
-const FileOperations systemTable = {systemOpen,  ::write,  ::fsync,    ::close,
-                                    std::rename, ::unlink, systemList, ::fdatasync};
+const FileOperations systemTable = {systemOpen, ::write,    ::fsync,     ::close, std::rename,
+                                    ::unlink,   systemList, ::fdatasync, ::read};
 
 std::atomic<const FileOperations*> tableInUse{&systemTable};
 
@@ -49,6 +50,7 @@ const FileOperations notingTable = {
     [](const char* path) { return noted(inUse().unlink(path)); },
     [](const char* path, std::vector<std::string>* names) { return noted(inUse().list(path, names)); },
     [](int descriptor) { return noted(inUse().fdatasync(descriptor)); },
+    [](int descriptor, void* bytes, size_t count) { return noted(inUse().read(descriptor, bytes, count)); },
 };
 
 }  // namespace
@@ -65,6 +67,12 @@ int takeLastFileFailure() {
 
 void noteFileFailure(int error) {
     lastFailure = error != 0 ? error : EIO;
+}
+
+std::string fileFailureText(int error) {
+    if (error == kWroteNothing) return "the device took no bytes of a write";
+    if (error == kReadEndedEarly) return "the file ended before its length";
+    return std::strerror(error);
 }
 
 const FileOperations& systemFileOperations() {

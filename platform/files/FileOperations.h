@@ -24,6 +24,7 @@ struct FileOperations {
     // A file's bytes and size on the device, without the times fsync also writes: enough where a
     // directory sync makes the name durable.
     int (*fdatasync)(int descriptor);
+    ssize_t (*read)(int descriptor, void* bytes, size_t count);
 };
 
 // The table in use, each failing call noted (below) on its way back.
@@ -41,5 +42,12 @@ void setFileOperations(const FileOperations* table);
 int takeLastFileFailure();
 // Notes a failure that is not a file call's (ENOMEM for a registry that could not grow).
 void noteFileFailure(int error);
+
+// Failures of calls that answered without an error of their own, noted in place of an errno so that
+// the reason given is that call's and not an earlier one's.
+inline constexpr int kWroteNothing = -1;    // a write that answered 0
+inline constexpr int kReadEndedEarly = -2;  // a read that found the end before the file's length
+// The reason in a few words: the system's text for an errno, ours for the codes above.
+std::string fileFailureText(int error);
 
 }  // namespace platform

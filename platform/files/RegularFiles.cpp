@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/files/FileOperations.h"
@@ -36,7 +38,25 @@ FILE* openRegularFileForReading(const char* path) {
     const int descriptor =
         keepRegularFile(fileOperations().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0), false);
     if (descriptor < 0) return nullptr;
-    FILE* stream = fdopen(descriptor, "rb");
+    // The stream reads through the table, so that a read error reaches the stream as the system's would.
+    cookie_io_functions_t calls{};
+    calls.read = [](void* cookie, char* bytes, size_t count) -> ssize_t {
+        const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+        while (true) {
+            const ssize_t got = fileOperations().read(fd, bytes, count);
+            if (got >= 0 || errno != EINTR) return got;
+        }
+    };
+    calls.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+        const off64_t at = lseek64(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), *offset, whence);
+        if (at < 0) return -1;
+        *offset = at;
+        return 0;
+    };
+    calls.close = [](void* cookie) -> int {
+        return fileOperations().close(static_cast<int>(reinterpret_cast<intptr_t>(cookie)));
+    };
+    FILE* stream = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)), "rb", calls);
     if (stream == nullptr) fileOperations().close(descriptor);
     return stream;
 }
@@ -59,7 +79,11 @@ bool writeFully(int descriptor, const void* bytes, size_t count) {
         const ssize_t written = fileOperations().write(descriptor, next, count);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            if (written == 0) errno = EIO;
+            if (written == 0) {
+                // Nothing set errno: what is noted is this write's own failure, not an earlier call's.
+                noteFileFailure(kWroteNothing);
+                errno = EIO;
+            }
             return false;
         }
         next += written;

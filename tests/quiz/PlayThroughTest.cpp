@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -263,15 +265,15 @@ void overwrite(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Whatever the damage to the saved file, the quiz starts afresh on its main menu; the next save
-// replaces what could not be read (saying so once when the store refused the file), and a restart
-// finds what was played since.
-TEST_F(PlayThrough, DamagedStoreFileGivesTheFullResetAndTheNextSavesSurviveARestart) {
+// Whatever the damage to the saved file, the quiz starts afresh on its main menu, keeps the damaged
+// file under a name no scan reads and says so once, in the window too; the next saves go to a new
+// store, and a restart finds what was played since. An empty file holds nothing to keep.
+TEST_F(PlayThrough, DamagedStoreFileIsKeptAndSaidAndTheNextSavesSurviveARestart) {
     using Path = std::filesystem::path;
     struct Damage {
         const char* name;
         void (*apply)(const Path&);
-        bool refusedByTheStore;  // the file still names the store, but its header check fails
+        bool kept;
     };
     // The header: magic 0-3, format 4-5, version 6-9, last modified 10-17, next id 18-21, checksum
     // 22-25, then the name.
@@ -281,17 +283,17 @@ TEST_F(PlayThrough, DamagedStoreFileGivesTheFullResetAndTheNextSavesSurviveARest
         {"last modified low half flipped", [](const Path& f) { flipByteAt(f, 16); }, true},
         {"next record id flipped", [](const Path& f) { flipByteAt(f, 20); }, true},
         {"checksum flipped", [](const Path& f) { flipByteAt(f, 24); }, true},
-        {"magic flipped", [](const Path& f) { flipByteAt(f, 1); }, false},
+        {"magic flipped", [](const Path& f) { flipByteAt(f, 1); }, true},
         {"record bytes flipped",
          [](const Path& f) {
              const auto size = static_cast<std::streamoff>(std::filesystem::file_size(f));
              for (std::streamoff at = size / 3; at < size; at += 7) flipByteAt(f, at);
          },
-         false},
-        {"truncated in the header", [](const Path& f) { std::filesystem::resize_file(f, 20); }, false},
+         true},
+        {"truncated in the header", [](const Path& f) { std::filesystem::resize_file(f, 20); }, true},
         {"truncated to half",
-         [](const Path& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2); }, false},
-        {"garbage", [](const Path& f) { overwrite(f, std::string(300, '\x9C') + "not a store"); }, false},
+         [](const Path& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2); }, true},
+        {"garbage", [](const Path& f) { overwrite(f, std::string(300, '\x9C') + "not a store"); }, true},
         {"empty", [](const Path& f) { overwrite(f, ""); }, false},
     };
     for (const Damage& damage : damages) {
@@ -322,16 +324,21 @@ TEST_F(PlayThrough, DamagedStoreFileGivesTheFullResetAndTheNextSavesSurviveARest
         EXPECT_EQ(canvas().test_right, 1);
         EXPECT_EQ(canvas().test_wrong, 1);
         EXPECT_FALSE(canvas().no_test_running);
-        EXPECT_EQ(occurrences(output, "is damaged"), damage.refusedByTheStore ? 1u : 0u) << output;
+        EXPECT_EQ(occurrences(output, "is damaged"), damage.kept ? 1u : 0u) << output;
         EXPECT_EQ(output.find("not saved"), std::string::npos) << output;
         EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
         // A damaged store is kept, under a name that says so and no scan reads.
         const Path aside = Path(files[0]).concat(".damaged");
-        if (damage.refusedByTheStore) {
-            EXPECT_NE(output.find("it is kept as " + aside.string()), std::string::npos) << output;
+        const std::string said = "the saved progress in " + data.path().string() +
+                                 " is damaged: it is kept as " + aside.string() +
+                                 ", and the game starts afresh";
+        if (damage.kept) {
+            EXPECT_NE(output.find("quill: " + said + "\n"), std::string::npos) << output;
             EXPECT_EQ(fileBytes(aside), damaged);
+            EXPECT_EQ(occurrences(output, "quill: "), 1u) << output;
         } else {
             EXPECT_FALSE(std::filesystem::exists(aside));
+            EXPECT_EQ(output, "");
         }
 
         EXPECT_EQ(driver->finish(), 0);
@@ -398,22 +405,25 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
 }
 
 // Reading the progress fails at start-up without the store being damaged (a file that would not
-// open, a registry that could not grow): the file is kept as it is, the session says so once and does
-// not save over it, and the next start finds the progress.
-TEST_F(PlayThrough, ProgressThatCouldNotBeReadIsKeptUntouched) {
+// open, a registry that could not grow). Once, the start's next try reads it. For longer, the start
+// says so, in the window too, and saves nothing over the store; once the fault lifts, before the
+// first save or after a few, the next save reads the progress and the game goes on from it; the next
+// start finds it.
+TEST_F(PlayThrough, ProgressThatCouldNotBeReadIsKeptAndReadAgain) {
     struct Fault {
         const char* name;
-        int scanOpens;  // the opens of rs_1 that fail: 0 the scan's, 1 the header check's
+        int firstOpen;  // the opens of rs_1 that fail, counted from the start's first
         int lastOpen;
-        int error;  // ENOMEM: the registry's allocation fails instead
+        int error;  // ENOMEM: the registry's allocation fails instead, for as long as the fault lasts
         const char* reason;
+        int refusedSaves;  // answers given while the fault lasts; -1: it lifts within the start
     };
     const Fault faults[] = {
-        {"EMFILE on the header check's open", 1, 1, EMFILE, "Too many open files"},
-        {"EIO on the header check's open", 1, 1, EIO, "Input/output error"},
-        {"EMFILE on both opens", 0, 1, EMFILE, "Too many open files"},
-        {"EACCES on the scan's open", 0, 0, EACCES, "Permission denied"},
-        {"ENOMEM on the registry", 0, -1, ENOMEM, "Cannot allocate memory"},
+        {"EMFILE once on the header check's open", 1, 1, EMFILE, "", -1},
+        {"EIO once on the scan's open", 0, 0, EIO, "", -1},
+        {"EMFILE on every open, lifted before the first save", 0, 1000, EMFILE, "Too many open files", 0},
+        {"EACCES on every open, lifted after two saves", 0, 1000, EACCES, "Permission denied", 2},
+        {"ENOMEM on the registry, lifted after one save", 0, -1, ENOMEM, "Cannot allocate memory", 1},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -430,40 +440,63 @@ TEST_F(PlayThrough, ProgressThatCouldNotBeReadIsKeptUntouched) {
 
         testing::internal::CaptureStderr();
         {
-            testsupport::FileOpenFaults opens("rs_1", fault.scanOpens, fault.lastOpen, fault.error);
+            auto opens = std::make_unique<testsupport::FileOpenFaults>("rs_1", fault.firstOpen,
+                                                                       fault.lastOpen, fault.error);
             if (fault.error == ENOMEM)
                 RecordStore::registryAllocator = [](void*, size_t) -> void* { return nullptr; };
             start();
-            RecordStore::registryAllocator = std::realloc;
-            if (fault.error != ENOMEM) {
-                EXPECT_GT(opens.failures(), 0);
+            if (fault.refusedSaves < 0) {
+                opens.reset();
+                EXPECT_EQ(canvas().level, 3) << "read at the start's next try";
+                EXPECT_EQ(canvas().test_right, 1);
+                RecordStore::registryAllocator = std::realloc;
+                ASSERT_TRUE(continueTest());
+            } else {
+                EXPECT_EQ(canvas().level, 0) << "the session starts afresh";
+                newTest();
+                for (int i = 0; i < fault.refusedSaves; ++i) {
+                    answer(i != 1);
+                    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+                }
+                EXPECT_EQ(fileBytes(store), before);
+                EXPECT_EQ(inodeOf(store), inode);
+                RecordStore::registryAllocator = std::realloc;
+                opens.reset();
+                if (fault.refusedSaves == 0) newTest();
+                // The next answer's save reads the progress: the game goes on from it.
+                answer(true);
+                EXPECT_EQ(canvas().level, 3);
+                EXPECT_EQ(fileBytes(store), before) << "nothing of the fresh session was written";
+                ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+                const std::string cannot =
+                    "the saved progress in " + data.path().string() + " could not be read (" + fault.reason +
+                    "): it is kept as it is, and the game tries again before each save";
+                const std::string again = "the saved progress in " + data.path().string() +
+                                          " could be read now: the game goes on from it";
+                const std::vector<std::string> notices = driver->host.noticesShown();
+                EXPECT_EQ(std::count(notices.begin(), notices.end(), cannot), 1) << notices.size();
+                EXPECT_EQ(std::count(notices.begin(), notices.end(), again), 1) << notices.size();
             }
         }
-        EXPECT_EQ(canvas().level, 0) << "the session starts afresh";
-        // Three answers: each would save.
-        newTest();
-        for (int i = 0; i < 3; ++i) {
-            answer(i != 1);
-            ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
-        }
-        EXPECT_EQ(fileBytes(store), before);
-        EXPECT_EQ(inodeOf(store), inode);
+        RecordStore::registryAllocator = std::realloc;
+        // One more answer, saved now.
+        answer(true);
+        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
         restart();
         const std::string output = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(
-            occurrences(output, "quill: the saved progress in " + data.path().string() +
-                                    " could not be read: " + fault.reason +
-                                    "; it is kept as it is, and this session's progress is not saved\n"),
-            1u)
-            << output;
-        EXPECT_EQ(occurrences(output, "quill: the progress is not saved: the saved progress in " +
-                                          data.path().string() +
-                                          " could not be read at start-up and is kept as it is\n"),
-                  1u)
-            << output;
-        EXPECT_EQ(occurrences(output, "quill: "), 2u) << output;
+        if (fault.refusedSaves < 0) {
+            EXPECT_EQ(output, "");
+        } else {
+            EXPECT_EQ(occurrences(output, "quill: the saved progress in " + data.path().string() +
+                                              " could not be read (" + fault.reason + ")"),
+                      1u)
+                << output;
+            EXPECT_EQ(occurrences(output, "could be read now"), 1u) << output;
+            EXPECT_EQ(occurrences(output, "the progress is not saved"), fault.refusedSaves > 0 ? 1u : 0u)
+                << output;
+        }
         EXPECT_EQ(canvas().level, 3) << "found again at the next start";
-        EXPECT_EQ(canvas().test_right, 1);
+        EXPECT_EQ(canvas().test_right, 2);
         EXPECT_EQ(storeFiles().size(), 1u);
         ASSERT_EQ(driver->finish(), 0);
         driver.reset();

@@ -191,6 +191,10 @@ private:
             },
             // For a file, fdatasync keeps its bytes and size as fsync does: the model draws no line.
             [](int descriptor) { return sync(descriptor, platform::systemFileOperations().fdatasync); },
+            // Reads change nothing on the disk and are not counted.
+            [](int descriptor, void* bytes, size_t count) {
+                return platform::systemFileOperations().read(descriptor, bytes, count);
+            },
         };
         return model;
     }

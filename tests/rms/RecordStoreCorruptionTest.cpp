@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "library/File.h"
 #include "library/FileInputStream.h"
@@ -14,7 +16,9 @@
 #include "rms/RecordEnumeration.h"
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreException.h"
+#include "rms/RecordStoreNotFoundException.h"
 #include "tests/rms/StoreFiles.h"
+#include "tests/support/FileOperationFaults.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // From the sanitizers' allocator interface, whose header not every compiler ships.
@@ -178,6 +182,78 @@ TEST_F(StoreCorruption, AHugeLengthFieldAllocatesNothing) {
     if (LargestAllocation::watching()) {
         EXPECT_GT(LargestAllocation::largest(), 0u) << "the watch sees allocations";
         EXPECT_LT(LargestAllocation::largest(), 64u * 1024u);
+    }
+}
+
+// A read that fails (an I/O error, or the end found before the file's length) at any read of any
+// operation, and for good, is never an answer: the operation throws RecordStoreException, never
+// InvalidRecordIDException or RecordStoreNotFoundException, never a shorter list, and the file stays
+// as it was. Records of 6000 bytes make the reads of the record walks come in several calls.
+TEST_F(StoreCorruption, AFailedReadIsNeverAnAnswer) {
+    StoreFileBytes file(u"saved", 1, 3, 1234567890123LL, 4);
+    file.record(1, std::string(6000, 'a')).record(2, "two").record(3, std::string(6000, 'c'));
+    const std::string whole = file.bytes();
+    using Operation = std::function<std::string()>;
+    auto open = [] { return RecordStore::openRecordStore(jstr("saved"), false); };
+    const std::vector<std::pair<const char*, Operation>> operations = {
+        {"finding the file",
+         [] { return std::string(RecordStore::getExistingRecordFilename(jstr("saved"))->val()); }},
+        {"opening", [&] { return std::to_string(open()->getNextRecordID()); }},
+        {"listing ids",
+         [&] {
+             std::string ids;
+             const JavaPtr<JArray<int>> listed = open()->getRecordIDs();
+             for (int id : *listed) ids += std::to_string(id) + ",";
+             return ids;
+         }},
+        {"counting", [&] { return std::to_string(open()->getNumRecords()); }},
+        {"reading record 3", [&] { return bytesIn(open()->getRecord(3)); }},
+        {"reading the size of 3", [&] { return std::to_string(open()->getRecordSize(3)); }},
+        {"checking the records",
+         [&] { return std::string(open()->recordsAreWhole() ? "whole" : "damaged"); }},
+        {"setting a damaged store aside",
+         [] {
+             JavaPtr<java::lang::String> aside = RecordStore::setAsideDamagedStore(jstr("saved"));
+             return std::string(aside ? aside->val() : "none");
+         }},
+        {"setting unnamed files aside",
+         [] { return std::to_string(RecordStore::setAsideUnnamedStoreFiles()->length); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        writeStoreFile("rs_1", whole);
+        RecordStore::tidyUp();
+        std::string expected;
+        int reads = 0;
+        {
+            testsupport::FileOperationFaults counting;
+            expected = operation();
+            reads = counting.reads();
+        }
+        ASSERT_GT(reads, 0) << name;
+        for (int error : {EIO, 0}) {
+            for (int at = 0; at < reads; ++at) {
+                const std::string where = std::string(name) + ", read " + std::to_string(at) +
+                                          " failing with " + (error != 0 ? "EIO" : "an early end");
+                RecordStore::tidyUp();
+                std::string answer = "(threw RecordStoreException)";
+                {
+                    testsupport::FileOperationFaults faults;
+                    faults.failRead(at, error, true);
+                    try {
+                        answer = operation();
+                        ADD_FAILURE() << where << ": answered " << answer.substr(0, 40);
+                    } catch (InvalidRecordIDException&) {
+                        ADD_FAILURE() << where << ": a missing record";
+                    } catch (RecordStoreNotFoundException&) {
+                        ADD_FAILURE() << where << ": no store";
+                    } catch (RecordStoreException&) {
+                    }
+                }
+                EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << where;
+                EXPECT_EQ(storeFile("rs_1"), whole) << where;
+            }
+        }
+        EXPECT_NE(expected, "") << name;
     }
 }
 

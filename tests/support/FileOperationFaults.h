@@ -32,6 +32,15 @@ public:
         m_error = error;
         m_persistent = persistent;
     }
+    // Reads are numbered apart (from 0), so that the numbers of the other calls stay as they were:
+    // read number index fails, with persistent every later read too, with error (0: the read answers
+    // 0, the end of the file, as a file cut under the reader would).
+    void failRead(int index, int error, bool persistent = false) {
+        m_failReadIndex = index;
+        m_readError = error;
+        m_readsPersistent = persistent;
+    }
+    int reads() const { return m_reads; }
     // Every call of that kind fails.
     void failEvery(Kind kind, int error) {
         m_failKind = static_cast<int>(kind);
@@ -40,6 +49,7 @@ public:
     void clear() {
         m_failIndex = -1;
         m_failKind = -1;
+        m_failReadIndex = -1;
     }
     int calls() const { return m_calls; }
     int failures() const { return m_failures; }
@@ -67,14 +77,29 @@ private:
         return true;
     }
 
+    // Numbers the read; true (errno set, or 0 for an early end) when it is to fail.
+    static bool refuseRead() {
+        FileOperationFaults* self = active();
+        if (self == nullptr) return false;
+        const int index = self->m_reads++;
+        if (self->m_failReadIndex < 0 ||
+            !(index == self->m_failReadIndex || (self->m_readsPersistent && index > self->m_failReadIndex)))
+            return false;
+        ++self->m_failures;
+        errno = self->m_readError;
+        return true;
+    }
+
     static const platform::FileOperations& table() {
         static const platform::FileOperations faulty = {
             [](const char* path, int flags, mode_t mode) {
                 return refuse(Kind::Open) ? -1 : platform::systemFileOperations().open(path, flags, mode);
             },
+            // With the error 0 a refused write answers 0: nothing written, no errno.
             [](int descriptor, const void* bytes, size_t count) -> ssize_t {
-                return refuse(Kind::Write) ? -1
-                                           : platform::systemFileOperations().write(descriptor, bytes, count);
+                if (!refuse(Kind::Write))
+                    return platform::systemFileOperations().write(descriptor, bytes, count);
+                return errno == 0 ? 0 : -1;
             },
             [](int descriptor) {
                 return refuse(Kind::Fsync) ? -1 : platform::systemFileOperations().fsync(descriptor);
@@ -98,6 +123,10 @@ private:
             [](int descriptor) {
                 return refuse(Kind::Fsync) ? -1 : platform::systemFileOperations().fdatasync(descriptor);
             },
+            [](int descriptor, void* bytes, size_t count) -> ssize_t {
+                if (!refuseRead()) return platform::systemFileOperations().read(descriptor, bytes, count);
+                return errno == 0 ? 0 : -1;
+            },
         };
         return faulty;
     }
@@ -108,6 +137,10 @@ private:
     int m_failKind = -1;
     bool m_persistent = false;
     int m_error = EIO;
+    int m_reads = 0;
+    int m_failReadIndex = -1;
+    bool m_readsPersistent = false;
+    int m_readError = EIO;
     std::vector<Kind> m_kinds;
 };
 

@@ -1,0 +1,237 @@
+// The progress store as a start meets it, through the real record store on a real data directory, with
+// the file calls failing where a test says: a read that fails is never taken for lost progress, a
+// damaged store is kept under a name of its own and said, a start that could not read tries again
+// before each save and goes on from what it then reads, and a save's failure names its own cause.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/host/HeadlessHost.h"
+#include "rms/RecordStore.h"
+#include "tests/quiz/QuizFixtures.h"
+#include "tests/support/FileOperationFaults.h"
+
+using namespace quiztest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+size_t occurrences(const std::vector<std::string>& lines, const std::string& part) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+class ProgressStore : public QuizFixture {
+protected:
+    void SetUp() override {
+        QuizFixture::SetUp();
+        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+        platform::setCurrentHost(host.get());
+        shapeStatics();
+    }
+    void TearDown() override {
+        platform::setCurrentHost(nullptr);
+        host.reset();
+        QuizFixture::TearDown();
+    }
+    // What the bundle gives every run: two sections per category, three levels.
+    static void shapeStatics() {
+        HookCanvas::practicedDBs = jnewArray<JavaPtr<JArray<bool>>>(16);
+        for (auto& sections : *HookCanvas::practicedDBs) sections = jnewArray<bool>(2);
+        HookCanvas::levelThresholds = jnewArray<int32_t>(3);
+    }
+    // The program ends and starts again on the same data directory, up to the first load's read of
+    // the progress.
+    void restart() {
+        canvas = nullptr;
+        HookCanvas::HookCanvas_globalStaticDestroy();
+        javax::microedition::rms::RecordStore::tidyUp();
+        resetQuizStatics();
+        HookCanvas::HookCanvas_globalStaticCreate();
+        shapeStatics();
+        canvas = jnew<QuizCanvas>();
+        canvas->record_store_prefix = testsupport::jstr("QUILL");
+    }
+    // A game at this level with this many right answers, saved.
+    void play(int level, int right) {
+        canvas->level = level;
+        canvas->test_right = right;
+        canvas->saveData();
+    }
+    fs::path store() const { return data() / "rs_1"; }
+    std::vector<std::string> storeFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(data())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The number of reads one clean start makes.
+    int readsOfAStart() {
+        restart();
+        testsupport::FileOperationFaults counting;
+        canvas->loadSavedData();
+        return counting.reads();
+    }
+
+    std::unique_ptr<platform::HeadlessHost> host;
+};
+
+// A read that fails at any of the start's reads, once or for good, with an I/O error or an early end:
+// once, the start's next try reads the progress; for good, the game starts afresh, says why, saves
+// nothing over the store, and goes on from it once it reads again.
+TEST_F(ProgressStore, AReadErrorAtAnyReadOfTheStartIsNeverTakenForLostProgress) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    const int reads = readsOfAStart();
+    ASSERT_EQ(canvas->level, 2);
+    ASSERT_GE(reads, 4) << "the scan, the header, the records and the record";
+    struct Mode {
+        const char* name;
+        int error;  // 0: the read finds the end before the file's length
+        bool persistent;
+        const char* reason;
+    };
+    const Mode modes[] = {
+        {"EIO once", EIO, false, "Input/output error"},
+        {"an early end once", 0, false, "the file ended before its length"},
+        {"EIO for good", EIO, true, "Input/output error"},
+        {"an early end for good", 0, true, "the file ended before its length"},
+    };
+    for (const Mode& mode : modes) {
+        for (int at = 0; at < reads; ++at) {
+            const std::string where = std::string(mode.name) + " at read " + std::to_string(at);
+            SCOPED_TRACE(where);
+            restart();
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileOperationFaults faults;
+                faults.failRead(at, mode.error, mode.persistent);
+                canvas->loadSavedData();
+                EXPECT_GT(faults.failures(), 0);
+                if (mode.persistent) {
+                    EXPECT_EQ(canvas->level, 0) << "the session starts afresh";
+                    // Two answers, each saved: refused, the store untouched.
+                    play(1, 1);
+                    play(1, 2);
+                }
+            }
+            const std::string output = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(fileBytes(store()), saved);
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+            if (!mode.persistent) {
+                EXPECT_EQ(canvas->level, 2) << "read at the next try";
+                EXPECT_EQ(canvas->test_right, 5);
+                EXPECT_EQ(output, "");
+                continue;
+            }
+            const std::string cannot = "the saved progress in " + data().string() + " could not be read (" +
+                                       mode.reason +
+                                       "): it is kept as it is, and the game tries again before each save";
+            EXPECT_EQ(occurrences(host->noticesShown(), cannot), 1u);
+            EXPECT_NE(output.find("quill: " + cannot + "\n"), std::string::npos) << output;
+            // The fault lifted: the next save reads the progress and the game goes on from it.
+            play(1, 3);
+            EXPECT_EQ(canvas->level, 2);
+            EXPECT_EQ(canvas->test_right, 5);
+            EXPECT_EQ(occurrences(host->noticesShown(), "could be read now: the game goes on from it"), 1u);
+            EXPECT_EQ(fileBytes(store()), saved) << "nothing of the fresh session written over it";
+            play(2, 6);
+            restart();
+            canvas->loadSavedData();
+            EXPECT_EQ(canvas->test_right, 6);
+            // Back as it was for the next case.
+            writeBytes(store(), saved);
+        }
+    }
+}
+
+// Damage anywhere in the file, header, name, record or a cut: the start keeps the file under a name
+// no scan reads, says so once, and starts afresh in a new store, which the next start finds.
+TEST_F(ProgressStore, DamageAnywhereIsKeptAndSaid) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    // 26 header bytes, "QUILL1" and its end (14), then the record: id 4, length 4, bytes, checksum 4.
+    const size_t nameEnd = 26 + 14;
+    ASSERT_GT(saved.size(), nameEnd + 12);
+    struct Damage {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Damage> damages;
+    auto flipped = [&](size_t at) {
+        std::string bytes = saved;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+        return bytes;
+    };
+    for (size_t at = 0; at < nameEnd + 8; ++at)
+        damages.push_back({"byte " + std::to_string(at), flipped(at)});
+    for (size_t at : {nameEnd + 8, nameEnd + 20, saved.size() - 5, saved.size() - 1})
+        damages.push_back({"byte " + std::to_string(at), flipped(at)});
+    for (size_t length :
+         {size_t{3}, size_t{20}, nameEnd - 1, nameEnd + 5, saved.size() / 2 + 20, saved.size() - 1})
+        damages.push_back({"cut to " + std::to_string(length), saved.substr(0, length)});
+    damages.push_back({"a byte too many", saved + "x"});
+
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& entry : fs::directory_iterator(data())) fs::remove(entry.path());
+        writeBytes(store(), damage.bytes);
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(canvas->level, 0);
+        EXPECT_EQ(canvas->test_right, 0);
+        const std::string said = "the saved progress in " + data().string() + " is damaged: it is kept as " +
+                                 (data() / "rs_1.damaged").string() + ", and the game starts afresh";
+        EXPECT_EQ(output, "quill: " + said + "\n");
+        EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+        EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), damage.bytes);
+        // The fresh game is saved beside it, and found by the next start.
+        play(1, 1);
+        restart();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->level, 1);
+        EXPECT_EQ(canvas->test_right, 1);
+        EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), damage.bytes);
+        EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_1.damaged"}));
+    }
+}
+
+// A write the device answers with 0 (no bytes, no errno) is said as that, not as the "No such file"
+// that the look for a free temporary name left behind; the next save makes up for it.
+TEST_F(ProgressStore, AWriteThatStoresNothingNamesItsOwnCause) {
+    play(1, 1);
+    testing::internal::CaptureStderr();
+    {
+        testsupport::FileOperationFaults faults;
+        faults.failEvery(testsupport::FileOperationFaults::Kind::Write, 0);
+        play(2, 2);
+        EXPECT_GT(faults.failures(), 0);
+    }
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, "quill: the progress could not be saved in " + data().string() +
+                          ": the device took no bytes of a write; the next save tries again\n");
+    play(2, 3);
+    restart();
+    canvas->loadSavedData();
+    EXPECT_EQ(canvas->level, 2);
+    EXPECT_EQ(canvas->test_right, 3);
+}
+
+}  // namespace
