@@ -1019,6 +1019,7 @@ public:
         const JavaPtr<JArray<JavaPtr<JArray<bool>>>>& stored);
     // Moves a damaged progress store aside, saying where; false when it could not.
     bool setAsideDamagedProgressStore();
+    void keepUnusableProgress(JavaPtr<ByteArray>& data);
     // Reads the progress store once: the record into data (null when there is none), a damaged store
     // or damaged unnamed store files set aside and said. Unreadable leaves everything as it was.
     StoreRead readProgressStore(JavaPtr<ByteArray>& data);
@@ -1304,6 +1305,8 @@ public:
     // A read found the progress store damaged, and it is still to be set aside: no save writes until
     // it is.
     bool progress_store_damaged = false;
+    // The store is sound but its record is of no use to this version: it moves aside all the same.
+    bool progress_record_unusable = false;
     // The first load could not read the progress store (not a damage: a file that would not open, a
     // read that failed, memory that ran out): no save writes over it, and each reads it again first.
     bool progress_store_held = false;

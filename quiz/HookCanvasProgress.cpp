@@ -301,7 +301,10 @@ bool HookCanvas::setAsideDamagedProgressStore() {
     // The damaged file is moved aside, kept for whoever can mend it, and the next write creates the
     // store anew: writing into it would drop what is damaged for good.
     try {
-        const JavaPtr<String> aside = RecordStore::setAsideDamagedStore(record_store_prefix + 1);
+        const JavaPtr<String> name = record_store_prefix + 1;
+        const JavaPtr<String> aside = progress_record_unusable ? RecordStore::setAsideUnusableStore(name)
+                                                               : RecordStore::setAsideDamagedStore(name);
+        progress_record_unusable = false;
         progress_store_damaged = false;
         if (aside) {
             tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
@@ -420,8 +423,21 @@ void HookCanvas::loadSavedData() {
                    reasonFor(last_store_read_error) +
                    "): it is kept as it is, and the game tries again before each save");
     }
-    if (!data || !applyProgressRecord(data)) resetGame(true);
+    if (data && !applyProgressRecord(data)) keepUnusableProgress(data);
+    if (!data) resetGame(true);
     validateProgress();
+}
+
+void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
+    // Whole and checksummed, yet not a record this version can use: the next save would write a fresh
+    // game over it, so it is set aside like a damaged file.
+    data = nullptr;
+    progress_store_damaged = true;
+    progress_record_unusable = true;
+    if (!setAsideDamagedProgressStore()) {
+        tellPlayer("the saved progress in " + dataDirectory() +
+                   " is damaged: the game starts afresh, and the next save sets it aside");
+    }
 }
 
 bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
@@ -436,8 +452,7 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
     const bool practice = current_mode_practice;
     const int32_t category = current_category, subsection = current_subsection;
     if (!applyProgressRecord(data)) {
-        // Read whole and checksummed, yet cut or broken: as at a start, the full reset, which the
-        // save then writes.
+        keepUnusableProgress(data);
         resetGame(true);
         current_mode_practice = practice;
         current_category = category;

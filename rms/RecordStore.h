@@ -120,6 +120,10 @@ public:
     // moved, or the store is open.
     static JavaPtr<::java::lang::String> setAsideDamagedStore(
         const JavaPtr<::java::lang::String>& recordStoreName);
+    // The same for a store read whole and sound whose records the application cannot use: its file
+    // moves whatever it holds. Null when there is no such file.
+    static JavaPtr<::java::lang::String> setAsideUnusableStore(
+        const JavaPtr<::java::lang::String>& recordStoreName);
     // Moves aside, as above, every regular store file ("rs_" and a number) of the data directory that
     // is not empty and, read whole, is no store (magic, format or name) or a store whose header fails
     // its checksum under the name it carries: such a file may be any store's, its name among what is
@@ -194,6 +198,8 @@ public:
     JavaPtr<JArray<JavaPtr<RecordListener>>> listeners;
 
 private:
+    static JavaPtr<::java::lang::String> setAsideStore(const JavaPtr<::java::lang::String>& recordStoreName,
+                                                       bool evenWhenSound);
     friend class RecordEnumerationImpl;
 
     JavaPtr<JArray<signed char>> getRecordLocked(int recordId);

@@ -222,6 +222,14 @@ JavaPtr<String> RecordStore::moveAside(const JavaPtr<String>& file) {
 }
 
 JavaPtr<String> RecordStore::setAsideDamagedStore(const JavaPtr<String>& recordStoreName) {
+    return setAsideStore(recordStoreName, false);
+}
+
+JavaPtr<String> RecordStore::setAsideUnusableStore(const JavaPtr<String>& recordStoreName) {
+    return setAsideStore(recordStoreName, true);
+}
+
+JavaPtr<String> RecordStore::setAsideStore(const JavaPtr<String>& recordStoreName, bool evenWhenSound) {
     checkStoreName(recordStoreName);
     // A store object leaving the registry is dropped once the lock is let go: its listeners may be the
     // application's.
@@ -241,7 +249,7 @@ JavaPtr<String> RecordStore::setAsideDamagedStore(const JavaPtr<String>& recordS
         probe = jnew<RecordStore>(recordStoreName, true, file);
         if (!probe->isValid && !probe->headerDamaged) throw RecordStoreException();
     }
-    if (probe->isValid && probe->recordsWholeLocked()) return nullptr;
+    if (!evenWhenSound && probe->isValid && probe->recordsWholeLocked()) return nullptr;
     JavaPtr<String> aside = moveAside(probe->fileName);
     if (slot >= 0) {
         JavaPtr<RecordStore>* held = referencedRecordStores[slot];

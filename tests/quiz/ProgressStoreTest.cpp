@@ -213,6 +213,38 @@ TEST_F(ProgressStore, DamageAnywhereIsKeptAndSaid) {
     }
 }
 
+// A record read whole with a sound checksum that this version still cannot use (cut short by an older
+// writer, another layout) is not reset over: the store is kept aside and said, like a damaged one.
+TEST_F(ProgressStore, ARecordItCannotUseIsKeptAndSaid) {
+    using javax::microedition::rms::RecordStore;
+    for (const std::string& record : {std::string("\x01"), std::string("\x01\0\0\0\x07\0\0")}) {
+        SCOPED_TRACE(record.size());
+        for (const auto& entry : fs::directory_iterator(data())) fs::remove(entry.path());
+        restart();
+        {
+            JavaPtr<RecordStore> rs = RecordStore::openRecordStore(testsupport::jstr("QUILL1"), true);
+            JavaPtr<JArray<signed char>> bytes = jnewArray<signed char>(static_cast<int32_t>(record.size()));
+            std::copy(record.begin(), record.end(), bytes->data);
+            rs->addRecord(bytes, 0, bytes->length);
+            rs->closeRecordStore();
+        }
+        const std::string kept = fileBytes(store());
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string output = testing::internal::GetCapturedStderr();
+        const std::string said = "the saved progress in " + data().string() + " is damaged: it is kept as " +
+                                 (data() / "rs_1.damaged").string() + ", and the game starts afresh";
+        EXPECT_EQ(output, "quill: " + said + "\n");
+        EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+        play(1, 1);
+        EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), kept);
+        restart();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->level, 1);
+    }
+}
+
 // A write the device answers with 0 (no bytes, no errno) is said as that, not as the "No such file"
 // that the look for a free temporary name left behind; the next save makes up for it.
 TEST_F(ProgressStore, AWriteThatStoresNothingNamesItsOwnCause) {
