@@ -3,6 +3,7 @@
 // freed on any thread joins that thread's pool; a thread's pool goes back to the heap when the thread ends.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <new>
 
@@ -54,6 +55,8 @@ public:
 
     // The blocks the calling thread holds.
     static int pooledOnThisThread() noexcept { return s_state.count; }
+    // The blocks that ended threads' pools gave back to the heap, over the life of the process.
+    static long long givenBackAtThreadEnds() noexcept { return s_givenBack.load(std::memory_order_relaxed); }
 
 private:
     struct FreeBlock {
@@ -72,12 +75,15 @@ private:
         ~ExitDrain() {
             State& pool = s_state;
             pool.phase = Phase::kClosed;
+            long long givenBack = 0;
             while (pool.head != nullptr) {
                 FreeBlock* block = pool.head;
                 pool.head = block->next;
                 ::operator delete(block);
+                ++givenBack;
             }
             pool.count = 0;
+            s_givenBack.fetch_add(givenBack, std::memory_order_relaxed);
         }
     };
 
@@ -92,4 +98,6 @@ private:
     }
 
     static inline thread_local State s_state{};
+    // Touched once per ending thread, never on the paths that hand out and take back blocks.
+    static inline std::atomic<long long> s_givenBack{0};
 };

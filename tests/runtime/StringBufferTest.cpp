@@ -178,6 +178,18 @@ TEST(StringBuffer, ReferenceTakenFromAChainOutlivesTheChain) {
     const auto keep = [](const JavaPtr<StringBuffer>& b) { return b; };
     JavaPtr<StringBuffer> passed = keep(jnew<StringBuffer>()->append(true));
     EXPECT_EQ(text(passed), "true");
+
+    // Returned from a function whose own reference dies at its end, and captured by a lambda that runs
+    // after the statement that made the buffer.
+    const auto madeInside = []() -> JavaPtr<StringBuffer> {
+        JavaPtr<StringBuffer> local = jnew<StringBuffer>();
+        return local->append(jstr("in"))->append(u'!');
+    };
+    EXPECT_EQ(text(madeInside()), "in!");
+    const auto captured = [kept = JavaPtr<StringBuffer>(jnew<StringBuffer>()->append(7))] {
+        return text(kept);
+    };
+    EXPECT_EQ(captured(), "7");
 }
 
 TEST(StringBuffer, InsertCountsTheOffsetInItsRoomTest) {

@@ -17,30 +17,12 @@
 #include "runtime/String.h"
 #include "tests/support/StringText.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// From the sanitizer runtime's allocator interface (the compiler ships no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace {
 
 using java::lang::Long;
 using java::lang::String;
 using java::lang::StringBlockPool;
 using testsupport::narrow;
-
-// Bytes the program holds from the heap now, freed blocks kept by a thread's pool included.
-size_t heapBytesInUse() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    // Ended threads have given their allocator caches back, so the arenas' count is exact for them.
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
 
 // Values of one to a dozen digits, some negative, so that some texts live outside the string's own storage.
 long long sampleValue(int thread, int round, int index) {
@@ -224,35 +206,54 @@ TEST(ThreadBlockPoolConcurrency, StringsOutliveTheThreadsThatMadeThem) {
         EXPECT_EQ(narrow(Long::toString(sampleValue(99, 1, i))), std::to_string(sampleValue(99, 1, i)));
 }
 
-// Waves of threads that fill their pools and end. Each also holds strings in a thread-local object made
-// before its pool was opened, so they are dropped after the pool was given back: they must go to the heap,
-// not into a pool nobody will empty.
+// Waves of threads that fill their pools and end, counted by the pool itself. Each thread also holds strings
+// in a thread-local object made before its pool was opened, so they are dropped after the pool was given
+// back: they must go to the heap, not into a pool nobody will empty, and that object sees the pool's count
+// on the ending thread once the pool is gone.
 TEST(ThreadBlockPoolConcurrency, EndingThreadsGiveTheirPooledBlocksBack) {
+    if (!StringBlockPool::kPools) GTEST_SKIP() << "no pools under the address sanitizer";
     constexpr int kThreads = 16;
-    constexpr int kLate = 8;
-    auto wave = [] {
+    constexpr int kRounds = 3;
+    constexpr size_t kLate = 8;
+    struct Seen {
+        int pooledAtEnd = -1;
+        int pooledAfterPoolWasGivenBack = -1;
+    };
+    struct LateStrings {
+        std::vector<JavaPtr<String>> strings;
+        int* pooledAfter = nullptr;
+        ~LateStrings() {
+            strings.clear();
+            if (pooledAfter != nullptr) *pooledAfter = StringBlockPool::pooledOnThisThread();
+        }
+    };
+    std::vector<Seen> seen(kThreads * kRounds);
+    const long long givenBackBefore = StringBlockPool::givenBackAtThreadEnds();
+    for (int round = 0; round < kRounds; ++round) {
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([t] {
-                thread_local std::vector<JavaPtr<String>> droppedLate;
-                droppedLate.reserve(kLate);
-                std::vector<JavaPtr<String>> held;
-                for (int i = 0; i < 100; ++i) held.push_back(Long::toString(sampleValue(t, 2, i)));
-                for (int i = 0; i < kLate; ++i)
-                    droppedLate.push_back(std::move(held[static_cast<size_t>(i)]));
-                held.clear();
+            Seen& mine = seen[static_cast<size_t>(round * kThreads + t)];
+            threads.emplace_back([t, round, &mine] {
+                thread_local LateStrings late;
+                late.pooledAfter = &mine.pooledAfterPoolWasGivenBack;
+                {
+                    std::vector<JavaPtr<String>> held;
+                    for (int i = 0; i < 100; ++i) held.push_back(Long::toString(sampleValue(t, round, i)));
+                    for (size_t i = 0; i < kLate; ++i) late.strings.push_back(std::move(held[i]));
+                }
+                mine.pooledAtEnd = StringBlockPool::pooledOnThisThread();
             });
         }
         for (std::thread& thread : threads) thread.join();
-    };
-    // The first wave pays for what the process makes once.
-    wave();
-    const size_t before = heapBytesInUse();
-    for (int round = 0; round < 3; ++round) wave();
-    const size_t after = heapBytesInUse();
-    // A pool left behind costs a wave dozens of strings per thread, a late string pooled after the end one
-    // per string: either is far more than what the rest of a wave may leave.
-    EXPECT_LT(after, before + sizeof(String) * kThreads) << "before " << before << ", after " << after;
+    }
+    long long pooledAtEnds = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        // The strings dropped in the body fill the pool: a pool that was never used would prove nothing.
+        EXPECT_GT(seen[i].pooledAtEnd, 0) << "thread " << i;
+        EXPECT_EQ(seen[i].pooledAfterPoolWasGivenBack, 0) << "thread " << i;
+        pooledAtEnds += seen[i].pooledAtEnd;
+    }
+    EXPECT_EQ(StringBlockPool::givenBackAtThreadEnds() - givenBackBefore, pooledAtEnds);
 }
 
 }  // namespace

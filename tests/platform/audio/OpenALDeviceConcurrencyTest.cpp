@@ -1,6 +1,7 @@
 // The sound device's own threads while nothing plays, and a sound started after they went quiet.
-// Runs on OpenAL's null device (ALSOFT_DRIVERS=null), whose mixer is a thread of this process that
+// Runs on OpenAL's null device, chosen by the test itself, whose mixer is a thread of this process that
 // wakes for every period it mixes, as a sound card's would.
+#include <AL/alc.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,9 @@ long long wakeUpsOfNewThreads(const std::set<std::string>& before) {
     return sum() - start;
 }
 
+// What OpenAL calls its null device.
+constexpr const char* kNullDevice = "No Output";
+
 // At most 2 in 300 ms: a thread that ends or starts in the window may be counted once.
 constexpr long long kQuiet = 2;
 
@@ -71,14 +75,19 @@ bool becomesQuiet(const std::set<std::string>& before) {
 class SoundDevice : public testing::Test {
 protected:
     void SetUp() override {
-        const char* drivers = std::getenv("ALSOFT_DRIVERS");
-        if (drivers == nullptr || std::string(drivers) != "null")
-            GTEST_SKIP() << "needs OpenAL's null device (ALSOFT_DRIVERS=null)";
+        // OpenAL reads its driver list at its first use in the process, which is this test's under ctest:
+        // whatever driver the caller's environment names, the device is the null one.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         // A sanitizer's runtime starts a thread of its own at the first thread made: it must not count.
         std::thread([] {}).join();
         before = threadIds();
         output = OpenALOutput::openDevice();
         if (!output) GTEST_SKIP() << "no sound device opens";
+        // Run by hand after other tests, the process may have started OpenAL on another driver.
+        const ALCchar* device = alcGetString(nullptr, ALC_DEFAULT_ALL_DEVICES_SPECIFIER);
+        if (device == nullptr || std::string(device) != kNullDevice)
+            GTEST_SKIP() << "OpenAL was started on another driver (" << (device ? device : "none")
+                         << ") before this test; run it alone";
     }
 
     std::set<std::string> before;
