@@ -1489,6 +1489,10 @@ public:
     static inline std::atomic<int32_t> internal_keys_repeated{0};
     static inline std::atomic<bool> internal_pointer_pressed{false};
     static inline std::atomic<bool> internal_pointer_repeated{false};
+    // Presses and releases delivered, and how many of them a finished step has seen: a tap is taken
+    // once the second reaches the count read after it (script waits rely on it).
+    static inline std::atomic<uint64_t> pointer_actions{0};
+    static inline std::atomic<uint64_t> pointer_actions_taken{0};
     static inline std::atomic<int64_t> internal_regions_pressed{0};
     static inline std::atomic<int64_t> internal_regions_repeated{0};
     static inline std::atomic<int32_t> internal_keypress_buffer{0};
