@@ -334,6 +334,42 @@ TEST_F(GameStates, MissingOrDamagedStartUpFileIsSaidAndEndsTheProgramWithTheFail
     }
 }
 
+// A flipped byte in the top of the last threshold keeps it rising but asks about 1.5 billion net right
+// answers: the start-up refuses it. A last level asking the most a level may ask starts.
+TEST_F(GameStates, ALastThresholdBeyondReachIsRefusedAtStartUp) {
+    for (const auto& [value, starts] : {std::pair{int32_t{1000}, true}, std::pair{int32_t{1001}, false},
+                                        std::pair{int32_t{0x59000002}, false}}) {
+        SCOPED_TRACE(value);
+        resbuild::BundleFiles files = toolstest::testBundle();
+        toolstest::setLastThreshold(files, value);
+        testsupport::TemporaryDirectory bundle;
+        resbuild::BundleBuilder::writeFiles(files, bundle.path());
+        ASSERT_NO_FATAL_FAILURE(launch(testsupport::QuizDriver::defaultScreen(), bundle.path()));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        driver->runPasses(1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        if (starts) {
+            EXPECT_EQ(err, "");
+            EXPECT_TRUE(driver->host.failuresShown().empty());
+            ASSERT_TRUE(driver->waitForLoading());
+            ASSERT_TRUE(H::levelThresholds);
+            EXPECT_EQ(H::levelThresholds->data[29], 1000);
+            EXPECT_EQ(driver->finish(), xyzApp::kExitClean);
+        } else {
+            const std::string said = "pk0 is damaged: level threshold 29 is " + std::to_string(value) +
+                                     ", beyond any player's reach";
+            EXPECT_NE(err.find(said), std::string::npos) << err;
+            const std::vector<std::string> shown = driver->host.failuresShown();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find("level threshold 29"), std::string::npos) << shown[0];
+            EXPECT_EQ(driver->waitForExit(), AppMidlet::kExitApplicationFailed);
+        }
+        driver.reset();
+    }
+}
+
 TEST_F(GameStates, MissingThresholdsEndTheFirstLoadWithTheFailureStatus) {
     FlowCanvas::lostResource = H::RESID_LEVEL_THRESHOLDS;
     ASSERT_NO_FATAL_FAILURE(launch());
