@@ -989,6 +989,8 @@ public:
     virtual bool getQuestion(bool fresh);
     // Indexes a bank's bytes; false, with the reason on System.err, when the bank cannot be used.
     bool indexDatabase(const JavaPtr<ByteArray>& bytes, const JavaPtr<String>& name);
+    // What the player is told when the bank asked for cannot be used.
+    std::string bankNotice();
     // Whether index is among the last count records drawn.
     bool inRecentDraws(int32_t index, int32_t count);
 
