@@ -402,6 +402,9 @@ public:
     static constexpr int32_t RESID_STARS2 = 310;
     static constexpr int32_t RESID_CLICK_ON_BACKGROUND = 311;
     static constexpr int32_t RESID_CLICK_ON_BUTTON = 312;
+    // The last level's badge, made after the rest: a bundle without it shows the level's number instead.
+    static constexpr int32_t RESID_RANKING_30_LOW = 313;
+    static constexpr int32_t RESID_RANKING_30_HIGH = 314;
 
     // Resources, images and drawing by id: the resource map and packs, the in-memory PNG writer, the
     // image cache and its formats.

@@ -350,8 +350,8 @@ void HookCanvas::renderResult(bool promoted) {
     if (badge >= 0) {
         drawRenderImage(badge, getParam(120), getParam(promoted ? 170 : 425), kCentred);
     } else {
-        // No badge is made for the last level: its number stands in the badge's place, so the
-        // player still sees the level reached.
+        // A bundle without the badge: the level's number stands in its place, so the player still
+        // sees the level reached.
         setFont(offscreen_graphics, font_numbers);
         const JavaPtr<String> number = decimal(int64_t{rank} + 1);
         drawCharsOrString(offscreen_graphics, number, nullptr, 0, number->length(), getParam(120),

@@ -176,6 +176,38 @@ TEST_F(PlayThrough, SaveAfterARestartWithoutAnsweringWritesTheSameRecord) {
     EXPECT_EQ(savedRecord(), first);
 }
 
+// The promotion to the last level shows its badge as every other promotion does: the ring of the
+// badge, gold from level 24 on, where a bare number would leave the screen's backdrop.
+TEST_F(PlayThrough, ThePromotionToTheLastLevelShowsItsBadge) {
+    start();
+    tapAt(159, 200);
+    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    ASSERT_TRUE(H::levelThresholds);
+    for (int reached : {23, 29}) {
+        SCOPED_TRACE(reached);
+        canvas().level = reached - 1;
+        canvas().level_points = H::levelThresholds->data[reached - 1];
+        answer(true);
+        ASSERT_TRUE(settle(H::GAMESTATE_PROMOTED));
+        ASSERT_EQ(canvas().level, reached);
+        driver->runPasses(5);
+        ASSERT_TRUE(driver->waitUntilShown());
+        // The badge is centred on (120, 170), 224 x 96: its ring is centred 48 in from its left, 46
+        // across, 11 thick. The screen shows there what the badge's picture holds there.
+        JavaPtr<javax::microedition::lcdui::Image> scratch =
+            javax::microedition::lcdui::Image::createImage(224, 96);
+        canvas().HookCanvas::drawImageIDNoTransform(
+            scratch->getGraphics(), canvas().img_ranking->data[reached], 0, 0, 0,
+            javax::microedition::lcdui::Graphics::TOP | javax::microedition::lcdui::Graphics::LEFT);
+        auto rgb = jnew<JArray<int>>(1);
+        scratch->getRGB(rgb, 0, 1, 48 + 40, 48, 1, 1);
+        EXPECT_EQ(driver->pixel(8 + 48 + 40, 170), static_cast<uint32_t>(rgb->data[0]) & 0xFFFFFF);
+        canvas().ranking_screen_timer = 0;
+        tapAt(280, 437);
+        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    }
+}
+
 TEST_F(PlayThrough, FinishedTestCompletesWithItsCueAndGreysContinue) {
     start();
     tapAt(159, 200);

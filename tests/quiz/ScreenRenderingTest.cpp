@@ -240,7 +240,8 @@ TEST_P(ScreenRendering, ResultScreensBadgesStarsAndTheContinueButtonAfterTheTime
         int state, level, star;  // star: -1 none, else the big star's entry
     };
     const Case cases[] = {
-        {6, 1, -1}, {6, 7, 0}, {6, 15, 1}, {6, 23, 2}, {6, 8, -1}, {7, 7, -1}, {7, 15, -1}, {7, 0, -1},
+        {6, 1, -1},  {6, 7, 0},  {6, 15, 1},  {6, 23, 2}, {6, 8, -1},
+        {6, 29, -1}, {7, 7, -1}, {7, 15, -1}, {7, 0, -1}, {7, 29, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "state " << k.state << " level " << k.level);
@@ -267,8 +268,9 @@ TEST_P(ScreenRendering, ResultScreensBadgesStarsAndTheContinueButtonAfterTheTime
 }
 
 TEST_P(ScreenRendering, TheLastLevelWithoutABadgeShowsItsNumberInTheBadgesPlace) {
-    // Only the first 29 badges are ever loaded; level 29 is reached with 30 thresholds.
+    // A bundle made before the last badge was: level 29 (shown as 30) has no picture.
     canvas->level = 29;
+    canvas->img_ranking->data[29] = -1;
     for (int state : {6, 7}) {
         SCOPED_TRACE(testing::Message() << "state " << state);
         paintOffscreen(kMarker);

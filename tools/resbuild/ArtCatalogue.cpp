@@ -225,6 +225,7 @@ const std::vector<PictureSpec> kPictures = {
     {146, 289, "RANKING_27", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 27},
     {147, 290, "RANKING_28", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 28},
     {148, 291, "RANKING_29", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 29},
+    {313, 314, "RANKING_30", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 30},
 };
 
 // Screen points of the soft bubbles behind every screen, in the base layout: one set for all, so the
@@ -679,7 +680,8 @@ ArtCanvas ArtCatalogue::draw(const PictureSpec& spec, int scale, bool flat, cons
             g.disc(c, c, r + 1.5, kShadow);
             g.disc(c, c, r, rim);
             g.disc(c, c, r - 11, kNight);
-            for (int i = 0; i < level; ++i) {
+            // Level 30 closes the ring: its last dot would lie on the first.
+            for (int i = 0; i < std::min(level, 29); ++i) {
                 double angle = 2 * M_PI * i / 29 - M_PI / 2;
                 g.disc(c + (r - 5.5) * std::cos(angle), c + (r - 5.5) * std::sin(angle), 2.2, kNight);
             }
