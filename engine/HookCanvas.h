@@ -1167,6 +1167,7 @@ public:
     // Segments 3-5 and the pressed menu button of the about and statistics screens.
     void renderSideColumn(const JavaPtr<JArray<int32_t>>& segments);
     void renderList(bool categories);
+    void renderGauge(int32_t category, int32_t top);
     void renderListRows(bool categories);
     void renderResult(bool promoted);
     void renderComplete();

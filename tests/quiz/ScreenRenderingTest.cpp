@@ -147,11 +147,11 @@ TEST_P(ScreenRendering, StatisticsTable) {
         std::vector<std::string> values;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, {"0", "0", "0%", "0", "0", "0%", "Level 1/30", ""}},
-        {7, 3, 2, 1, 6, {"7", "10", "70%", "2", "3", "66%", "Level 7/30", ""}},
-        {1, 2, 0, 5, 29, {"1", "3", "33%", "0", "5", "0%", "Level 30/30", ""}},
+        {0, 0, 0, 0, 0, {"0", "0", "0%", "0", "0", "0%", "1/30", ""}},
+        {7, 3, 2, 1, 6, {"7", "10", "70%", "2", "3", "66%", "7/30", ""}},
+        {1, 2, 0, 5, 29, {"1", "3", "33%", "0", "5", "0%", "30/30", ""}},
         // Past the last threshold the level equals the number of levels: the last one is shown.
-        {0, 0, 9, 0, 30, {"0", "0", "0%", "9", "9", "100%", "Level 30/30", ""}},
+        {0, 0, 9, 0, 30, {"0", "0", "0%", "9", "9", "100%", "30/30", ""}},
     };
     const char* labels[8] = {"Total correct (Practice)",
                              "Total attempted (Practice)",

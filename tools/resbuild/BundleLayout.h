@@ -45,7 +45,12 @@ inline const std::vector<std::string>& screenTexts() {
                                                    "Level",
                                                    "Stars",
                                                    "Level 30/30",
-                                                   "0123456789%"};
+                                                   "0123456789%",
+                                                   "Pick a topic to practise",
+                                                   "Pick a section",
+                                                   "Bronze star earned!",
+                                                   "Silver star earned!",
+                                                   "Gold star earned!"};
     return texts;
 }
 
