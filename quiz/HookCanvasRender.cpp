@@ -406,11 +406,14 @@ void HookCanvas::renderResult(bool promoted) {
         const int32_t star = level == 7 ? 0 : level == 15 ? 1 : level == 23 ? 2 : -1;
         if (star >= 0) {
             drawRenderImage(imageEntry(img_big_star, star), getParam(116), getParam(389), kCentred);
-            // The star says what it is: it comes once in a test.
-            static constexpr const char* kCaptions[3] = {"Bronze star earned!", "Silver star earned!",
-                                                         "Gold star earned!"};
-            drawString(offscreen_graphics, jnew<String>(kCaptions[star]), getParam(116), getParam(424),
-                       Graphics::HCENTER | Graphics::TOP, -1);
+            // The star says what it is, in the white figures' font that reads on the backdrop: it
+            // comes once in a test.
+            static constexpr const char* kCaptions[3] = {"Bronze star!", "Silver star!", "Gold star!"};
+            const JavaPtr<String> caption = jnew<String>(kCaptions[star]);
+            setFont(offscreen_graphics, font_numbers);
+            drawCharsOrString(offscreen_graphics, caption, nullptr, 0, caption->length(), getParam(116),
+                              getParam(424), Graphics::HCENTER | Graphics::TOP, -1);
+            setFont(offscreen_graphics, font_main);
         }
     }
 }

@@ -360,6 +360,20 @@ TEST(ArtCatalogue, TheQuizsWordsStayInsideTheirBoxesInContrast) {
          Anchor::CentreMiddle,
          {94, 196, 132, 58}},
     };
+    // Each list's heading on the plate under the top edge, and the caption under the promotion star,
+    // clear of the star (64 across, on (116, 389)) and of the continue button at 241.
+    for (const char* heading : {"Pick a topic to practise", "Pick a section"})
+        words.push_back(
+            {"list heading", kList, heading, false, 160, 48, Anchor::CentreMiddle, {14, 28, 292, 40}});
+    for (const char* caption : {"Bronze star!", "Silver star!", "Gold star!"})
+        words.push_back({"promotion star's caption",
+                         {{"PROMOTED_BG", 0, 0}},
+                         caption,
+                         true,
+                         116,
+                         424,
+                         Anchor::CentreTop,
+                         {0, 422, 240, 58}});
     const char* const menu[4] = {"Continue Test", "New Test", "Practice", "Scores & Statistics"};
     // The menu's buttons: their face, 3 in from its ends.
     for (int i = 0; i < 4; ++i)
@@ -388,7 +402,7 @@ TEST(ArtCatalogue, TheQuizsWordsStayInsideTheirBoxesInContrast) {
                                    "Percentage correct (Test)",
                                    "Level",
                                    "Stars"};
-    const char* const values[8] = {"99999", "99999", "100%", "99999", "99999", "100%", "Level 30/30", ""};
+    const char* const values[8] = {"99999", "99999", "100%", "99999", "99999", "100%", "30/30", ""};
     // A statistics row: its picture less the rim, and a clear pixel over and under the words, three
     // beside them.
     const PictureSpec& row = named("STATS_BOX_OVERLAY");

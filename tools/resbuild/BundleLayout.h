@@ -47,10 +47,7 @@ inline const std::vector<std::string>& screenTexts() {
                                                    "Level 30/30",
                                                    "0123456789%",
                                                    "Pick a topic to practise",
-                                                   "Pick a section",
-                                                   "Bronze star earned!",
-                                                   "Silver star earned!",
-                                                   "Gold star earned!"};
+                                                   "Pick a section"};
     return texts;
 }
 
