@@ -197,12 +197,15 @@ int waitState(platform::HeadlessHost& host, const Words& words, std::chrono::mil
     Clock::duration loading{};
     uint64_t handedOver = 0;
     uint64_t passes = 0;
+    // A tap given just before (a Skip, an answer that starts a slide) is taken at the quiz's next steps;
+    // until then the screen it will change still looks settled.
+    const uint64_t tapsGiven = HookCanvas::pointer_actions.load();
     for (;;) {
         if (!waitForTurn(host, state, limit, counted, loading)) break;
         bool gone = false;
         const bool still = waitWhileStepping(host, limit, [&] {
             JavaPtr<HookCanvas> canvas = AppMidlet::canvas();
-            if (!canvas) return false;
+            if (!canvas || HookCanvas::pointer_actions_taken.load() < tapsGiven) return false;
             JavaPtr<LockObject> lock(canvas->startSync());
             gone = !turnedTo(state);
             // Still, too: the wipe's last segments go on widening for a few paints after its steps end,
@@ -435,7 +438,8 @@ std::string QuizScriptSteps::usage() {
     return "Script steps of the quiz (besides the shell's, see README):\n"
            "  wait-state NAME [MS]  until the quiz shows screen NAME settled: not loading, no wipe\n"
            "                        running, in GAME_RUNNING no answer delay or slide pending, in\n"
-           "                        PROMOTED and DEMOTED its button shown,\n"
+           "                        PROMOTED and DEMOTED its button shown, every tap given\n"
+           "                        before it taken by the quiz,\n"
            "                        and a frame of it has been shown (exit 2 after MS, 1 to\n"
            "                        3600000, default --timeout-ms). NAME is one of\n" +
            states +

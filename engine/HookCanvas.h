@@ -402,6 +402,9 @@ public:
     static constexpr int32_t RESID_STARS2 = 310;
     static constexpr int32_t RESID_CLICK_ON_BACKGROUND = 311;
     static constexpr int32_t RESID_CLICK_ON_BUTTON = 312;
+    // The last level's badge, made after the rest: a bundle without it shows the level's number instead.
+    static constexpr int32_t RESID_RANKING_30_LOW = 313;
+    static constexpr int32_t RESID_RANKING_30_HIGH = 314;
 
     // Resources, images and drawing by id: the resource map and packs, the in-memory PNG writer, the
     // image cache and its formats.
@@ -991,6 +994,8 @@ public:
     virtual bool getQuestion(bool fresh);
     // Indexes a bank's bytes; false, with the reason on System.err, when the bank cannot be used.
     bool indexDatabase(const JavaPtr<ByteArray>& bytes, const JavaPtr<String>& name);
+    // What the player is told when the bank asked for cannot be used.
+    std::string bankNotice();
     // Whether index is among the last count records drawn.
     bool inRecentDraws(int32_t index, int32_t count);
 
@@ -1176,6 +1181,7 @@ public:
     // Segments 3-5 and the pressed menu button of the about and statistics screens.
     void renderSideColumn(const JavaPtr<JArray<int32_t>>& segments);
     void renderList(bool categories);
+    void renderGauge(int32_t category, int32_t top);
     void renderListRows(bool categories);
     void renderResult(bool promoted);
     void renderComplete();
@@ -1506,6 +1512,10 @@ public:
     static inline std::atomic<int32_t> internal_keys_repeated{0};
     static inline std::atomic<bool> internal_pointer_pressed{false};
     static inline std::atomic<bool> internal_pointer_repeated{false};
+    // Presses and releases delivered, and how many of them a finished step has seen: a tap is taken
+    // once the second reaches the count read after it (script waits rely on it).
+    static inline std::atomic<uint64_t> pointer_actions{0};
+    static inline std::atomic<uint64_t> pointer_actions_taken{0};
     static inline std::atomic<int64_t> internal_regions_pressed{0};
     static inline std::atomic<int64_t> internal_regions_repeated{0};
     static inline std::atomic<int32_t> internal_keypress_buffer{0};

@@ -63,6 +63,8 @@ void HookCanvas::pointerAction(int32_t x, int32_t y, bool pressed) {
     } else {
         internal_pointer_repeated.store(false);
     }
+    // Counted after the flags, so that a step reading the count sees them set.
+    pointer_actions.fetch_add(1);
 }
 
 void HookCanvas::keyPressed(int keyCode) {

@@ -151,14 +151,19 @@ void HookCanvas::runOnce() {
             int32_t keys = internal_keys_pressed.exchange(0);
             keys_pressed = keys;
             keys_repeated = keys | internal_keys_repeated.load();
+            const uint64_t delivered = pointer_actions.load();
             bool pointer = internal_pointer_pressed.exchange(false);
+            const bool held = internal_pointer_repeated.load();
             pointer_pressed = pointer;
-            pointer_repeated = pointer || internal_pointer_repeated.load();
+            pointer_repeated = pointer || held;
             int64_t regions = internal_regions_pressed.exchange(0);
             regions_pressed = regions;
             regions_repeated = regions | internal_regions_repeated.load();
             render_after_update.store(true);
             fixedRateUpdate();
+            // A press and its release within one step: this step saw the press, the next one sees the
+            // release.
+            pointer_actions_taken.store(pointer && !held && delivered > 0 ? delivered - 1 : delivered);
             stepped = true;
             last_fixed_update_time_ms.fetch_add(MS_PER_UPDATE);
         }

@@ -4,6 +4,7 @@
 // the player is sent back, never indexed past its end.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/CanvasClock.h"
@@ -12,6 +13,7 @@
 #include "library/DataInputStream.h"
 #include "library/PrintStream.h"
 #include "library/System.h"
+#include "platform/host/Host.h"
 #include "runtime/EOFException.h"
 #include "runtime/IOException.h"
 
@@ -41,10 +43,12 @@ int64_t recordEnd(const JArray<signed char>& bytes, int64_t offset) {
 }
 
 // Straight to the process's stderr: the runtime's System.err shares standard output with the debug
-// output, where a player running the program would never look for it.
-void reportUnavailable(const JavaPtr<String>& name, const char* why) {
+// output, where a player running the program would never look for it. The player, who may have no
+// terminal, is told in the window what happened and what to do.
+void reportUnavailable(const JavaPtr<String>& name, const char* why, const std::string& notice) {
     std::fprintf(stderr, "quill: question bank %s cannot be used: %s; back to the menu\n",
                  toUtf8(name).c_str(), why);
+    if (platform::Host* host = platform::currentHost()) host->showNotice(notice);
 }
 
 }  // namespace
@@ -72,16 +76,32 @@ void HookCanvas::loadTopics() {
     practicedDBs = practiced;
 }
 
+std::string HookCanvas::bankNotice() {
+    if (!want_practice_mode)
+        return "The test's questions could not be read, so there is no test to play. Practice still works; "
+               "reinstalling the quiz should bring the test back.";
+    std::string section;
+    if (subsectionStrings && want_category_to_be >= 0 && want_category_to_be < subsectionStrings->length) {
+        const JavaPtr<JArray<JavaPtr<String>>>& names = subsectionStrings->data[want_category_to_be];
+        if (names && want_subsection_to_be >= 0 && want_subsection_to_be < names->length &&
+            names->data[want_subsection_to_be])
+            section = toUtf8(names->data[want_subsection_to_be]);
+    }
+    return "The questions of " + (section.empty() ? std::string("this topic") : "\"" + section + "\"") +
+           " could not be read. Pick another topic; reinstalling the quiz should bring this one back.";
+}
+
 bool HookCanvas::indexDatabase(const JavaPtr<ByteArray>& bytes, const JavaPtr<String>& name) {
     database = nullptr;
     question_offsets = nullptr;
     database_loaded = false;
+    const auto unusable = [&](const char* why) { reportUnavailable(name, why, bankNotice()); };
     if (!bytes) {
-        reportUnavailable(name, "the file is missing");
+        unusable("the file is missing");
         return false;
     }
     if (bytes->length < 2) {
-        reportUnavailable(name, "the file is cut short");
+        unusable("the file is cut short");
         return false;
     }
     database = bytes;
@@ -89,7 +109,7 @@ bool HookCanvas::indexDatabase(const JavaPtr<ByteArray>& bytes, const JavaPtr<St
     database_start = criticshortRead();
     const int32_t count = database_start;
     if (count == 0) {
-        reportUnavailable(name, "it holds no questions");
+        unusable("it holds no questions");
         database = nullptr;
         return false;
     }
@@ -99,7 +119,7 @@ bool HookCanvas::indexDatabase(const JavaPtr<ByteArray>& bytes, const JavaPtr<St
         offsets->data[i] = static_cast<int32_t>(at);
         at = recordEnd(*bytes, at);
         if (at < 0) {
-            reportUnavailable(name, "a question runs past the end of the file");
+            unusable("a question runs past the end of the file");
             database = nullptr;
             return false;
         }

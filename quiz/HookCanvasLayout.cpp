@@ -32,8 +32,10 @@ void HookCanvas::setupImageResource() {
     const bool high = high_resolution;
     res_ranking = jnew<JArray<int32_t>>(30);
     res_generic = jnew<JArray<int32_t>>(2);
-    for (int32_t i = 0; i < 30; i++)
+    for (int32_t i = 0; i < 29; i++)
         (*res_ranking)[i] = (high ? RESID_RANKING_1_HIGH : RESID_RANKING_1_LOW) + i;
+    // The last badge sits after the sound cues, not after badge 29 (that id is a font's).
+    (*res_ranking)[29] = high ? RESID_RANKING_30_HIGH : RESID_RANKING_30_LOW;
     (*res_generic)[0] = high ? RESID_GENERIC_0_HIGH : RESID_GENERIC_0_LOW;
     (*res_generic)[1] = high ? RESID_GENERIC_0_LEVEL_HIGH : RESID_GENERIC_0_LEVEL_LOW;
 #define HOOK_PICK(field, name) field = high ? RESID_##name##_HIGH : RESID_##name##_LOW

@@ -1,6 +1,7 @@
 // The quiz's drawing hook: each frame is composed in the off-screen image, copied to the screen and
 // topped with the particles. Every pixel comes from an image or a glyph; the frame buffer is never
 // cleared, so states that draw nothing keep the previous picture. The game screen is drawn apart.
+#include <algorithm>
 #include <string>
 
 #include "engine/HookCanvas.h"
@@ -247,7 +248,8 @@ JavaPtr<String> HookCanvas::statisticsValue(int32_t row) {
             int64_t shown = int64_t{level} + 1;
             if (shown > kLevelCount) shown = kLevelCount;
             if (shown < 1) shown = 1;
-            return jnew<String>(("Level " + std::to_string(shown) + "/30").c_str());
+            // Under the row's own "Level": the number alone.
+            return jnew<String>((std::to_string(shown) + "/30").c_str());
         }
         default:
             return jnew<String>("");
@@ -290,7 +292,18 @@ void HookCanvas::renderStats() {
 
 void HookCanvas::renderList(bool categories) {
     drawSegment(img_menu_bg, 0, 0, 0, true);
-    drawSegment(practice_menu_extra_borders, 0, 0, 17, true);
+    if (drawSegment(practice_menu_extra_borders, 0, 0, 17, false)) {
+        // Each list its own heading: the topics, or the topic whose sections these are (a name too
+        // wide for the plate gives way to the plain words).
+        JavaPtr<String> heading = jnew<String>(categories ? "Pick a topic to practise" : "Pick a section");
+        if (!categories && categoryStrings && want_category_to_be >= 0 &&
+            want_category_to_be < categoryStrings->length && categoryStrings->data[want_category_to_be] &&
+            getStringWidth(font_main, categoryStrings->data[want_category_to_be]) <= getParam(280))
+            heading = categoryStrings->data[want_category_to_be];
+        drawString(offscreen_graphics, heading, getParam(160), getParam(48) - getFontHeight(font_main) / 2,
+                   Graphics::HCENTER | Graphics::TOP, -1);
+        resetRenderClip();
+    }
     if (drawSegment(img_menu_bg, 2, 0, 80, false)) {
         offscreen_graphics->setClip(0, 0, getParam(320), getParam(395));
         renderListRows(categories);
@@ -314,6 +327,32 @@ void HookCanvas::renderList(bool categories) {
     }
 }
 
+// How far through a topic's sections the player is, centred in the row's card clear of its rounded
+// corners: the empty track, and over it the filled track cut to the share of sections done (one of
+// three fills a third).
+void HookCanvas::renderGauge(int32_t category, int32_t top) {
+    const int32_t x = getParam(236);
+    const int32_t y = top + getParam(22);
+    const int32_t boxes = imageEntry(boxesToShow, category);
+    drawRenderImage(imageEntry(img_three_boxes, 0), x, y, kTopLeft);
+    if (boxes <= 0) return;
+    if (boxes >= 3) {
+        drawRenderImage(imageEntry(img_three_boxes, 3), x, y, kTopLeft);
+        return;
+    }
+    int32_t done = 0, total = 0;
+    if (practicedDBs && category < practicedDBs->length && practicedDBs->data[category]) {
+        const JArray<bool>& sections = *practicedDBs->data[category];
+        total = sections.length;
+        done = static_cast<int32_t>(std::count(sections.begin(), sections.end(), true));
+    }
+    if (total <= 0 || done <= 0) return;
+    // The track runs from 2.5 to 63.5 of the picture's 66.
+    offscreen_graphics->clipRect(x, y, getParam(2) + getParam(61) * done / total + 1, getParam(22));
+    drawRenderImage(imageEntry(img_three_boxes, boxes), x, y, kTopLeft);
+    offscreen_graphics->setClip(0, 0, getParam(320), getParam(395));
+}
+
 void HookCanvas::renderListRows(bool categories) {
     const JavaPtr<JArray<JavaPtr<String>>> list = scroller_category_list;
     if (!list) return;
@@ -327,8 +366,7 @@ void HookCanvas::renderListRows(bool categories) {
         drawRenderImage(highlighted ? img_wide_button_click : img_wide_button_normal, getParam(10), top,
                         kTopLeft);
         if (categories) {
-            const int32_t boxes = imageEntry(boxesToShow, i);
-            drawRenderImage(imageEntry(img_three_boxes, boxes), getParam(245), top, kTopLeft);
+            renderGauge(i, top);
         } else {
             const bool on = practised && i < practised->length && practised->data[i];
             drawRenderImage(on ? img_one_box_on : img_one_box_off, getParam(286), top + getParam(5),
@@ -350,8 +388,8 @@ void HookCanvas::renderResult(bool promoted) {
     if (badge >= 0) {
         drawRenderImage(badge, getParam(120), getParam(promoted ? 170 : 425), kCentred);
     } else {
-        // No badge is made for the last level: its number stands in the badge's place, so the
-        // player still sees the level reached.
+        // A bundle without the badge: the level's number stands in its place, so the player still
+        // sees the level reached.
         setFont(offscreen_graphics, font_numbers);
         const JavaPtr<String> number = decimal(int64_t{rank} + 1);
         drawCharsOrString(offscreen_graphics, number, nullptr, 0, number->length(), getParam(120),
@@ -366,8 +404,17 @@ void HookCanvas::renderResult(bool promoted) {
     }
     if (promoted) {
         const int32_t star = level == 7 ? 0 : level == 15 ? 1 : level == 23 ? 2 : -1;
-        if (star >= 0)
+        if (star >= 0) {
             drawRenderImage(imageEntry(img_big_star, star), getParam(116), getParam(389), kCentred);
+            // The star says what it is, in the white figures' font that reads on the backdrop: it
+            // comes once in a test.
+            static constexpr const char* kCaptions[3] = {"Bronze star!", "Silver star!", "Gold star!"};
+            const JavaPtr<String> caption = jnew<String>(kCaptions[star]);
+            setFont(offscreen_graphics, font_numbers);
+            drawCharsOrString(offscreen_graphics, caption, nullptr, 0, caption->length(), getParam(116),
+                              getParam(424), Graphics::HCENTER | Graphics::TOP, -1);
+            setFont(offscreen_graphics, font_main);
+        }
     }
 }
 

@@ -43,11 +43,15 @@ uint32_t u32At(const JArray<signed char>& bytes, int32_t at) {
 }
 
 constexpr int32_t kLevelCount = 30;
+// A level's points count up one a right answer and down one a mistake: a threshold in the thousands is
+// a damaged byte, and the player would be held in that level for good.
+constexpr int32_t kMostLevelPoints = 1000;
 
 // The checks the bundle builder makes that cost next to nothing here, with the start-up block already
 // read: the map names every resource the quiz asks for, block 0's pack file holds the whole block and
-// every resource kept in it, and the level thresholds are thirty, positive and rising. A pack cut short
-// is otherwise padded with zeros, and garbage thresholds promote after one right answer.
+// every resource kept in it, and the level thresholds are thirty, positive, rising and within reach. A
+// pack cut short is otherwise padded with zeros, and garbage thresholds promote after one right answer
+// or never.
 void checkStartUpBlock(HookCanvas& canvas) {
     const JArray<signed char>& blocks = *HookCanvas::block_pack_mappings;
     const JArray<signed char>& resources = *HookCanvas::res_block_mappings;
@@ -93,6 +97,9 @@ void checkStartUpBlock(HookCanvas& canvas) {
         if (value <= 0 || value < previous)
             failDamaged(thresholdsFile, "level threshold " + std::to_string(level) + " is " +
                                             std::to_string(value) + ", not positive and rising");
+        if (value > kMostLevelPoints)
+            failDamaged(thresholdsFile, "level threshold " + std::to_string(level) + " is " +
+                                            std::to_string(value) + ", beyond any player's reach");
         previous = value;
     }
 }

@@ -334,6 +334,105 @@ TEST_F(GameStates, MissingOrDamagedStartUpFileIsSaidAndEndsTheProgramWithTheFail
     }
 }
 
+// A bank that cannot be used is said to the player through the host (a window shows it) and on stderr;
+// the player stays where the choice was made.
+TEST_F(GameStates, ABankThatCannotBeUsedIsSaidInThePlayersWordsAndThePlayerStays) {
+    testsupport::TemporaryDirectory bundle;
+    resbuild::BundleBuilder::writeFiles(toolstest::testBundle(), bundle.path());
+    testsupport::writeTextFile(bundle.path() / "shuffle_db.dat", "");
+    const auto& practiceBank = toolstest::testBundle().at("cdb0_1.dat");
+    testsupport::writeTextFile(bundle.path() / "cdb0_1.dat",
+                               std::string(practiceBank.begin(), practiceBank.end() - 1));
+    ASSERT_NO_FATAL_FAILURE(launch(testsupport::QuizDriver::defaultScreen(), bundle.path()));
+    driver->runPasses(1);
+    ASSERT_TRUE(driver->waitForLoading());
+    ASSERT_EQ(state(), H::GAMESTATE_MAIN_MENU);
+    FlowCanvas& c = canvas();
+
+    testing::internal::CaptureStderr();
+    const Point newTest = menuItem(c, H::BUTTON_NEW_GAME);
+    tapAt(newTest.first, newTest.second);
+    driver->runPasses(30);
+    ASSERT_TRUE(driver->waitForLoading());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state(), H::GAMESTATE_MAIN_MENU);
+    EXPECT_NE(err.find("quill: question bank shuffle_db.dat cannot be used: the file is cut short"),
+              std::string::npos)
+        << err;
+    std::vector<std::string> said = driver->host.noticesShown();
+    ASSERT_EQ(said.size(), 1u);
+    // What happened and what to do, without the file's name.
+    EXPECT_EQ(said[0],
+              "The test's questions could not be read, so there is no test to play. Practice still works; "
+              "reinstalling the quiz should bring the test back.");
+
+    // The second section of the first topic, from its list.
+    H::want_category_to_be = 0;
+    H::want_practice_mode = true;
+    ASSERT_NO_FATAL_FAILURE(enter(H::GAMESTATE_CHOOSE_SUBSECTION));
+    ASSERT_TRUE(H::subsectionStrings && H::subsectionStrings->data[0]->length > 1);
+    const std::string section = testsupport::narrow(H::subsectionStrings->data[0]->data[1]);
+    testing::internal::CaptureStderr();
+    const Point item = listItem(c, 1);
+    tapAt(item.first, item.second);
+    ASSERT_EQ(c.scroller_chosen_item, 1);
+    c.scroller_choice_pending = true;
+    driver->runPasses(30);
+    ASSERT_TRUE(driver->waitForLoading());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state(), H::GAMESTATE_CHOOSE_SUBSECTION);
+    EXPECT_NE(err.find("quill: question bank cdb0_1.dat cannot be used"), std::string::npos) << err;
+    said = driver->host.noticesShown();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "The questions of \"" + section +
+                           "\" could not be read. Pick another topic; reinstalling the quiz should bring "
+                           "this one back.");
+    // The section beside it plays.
+    const Point first = listItem(c, 0);
+    tapAt(first.first, first.second);
+    c.scroller_choice_pending = true;
+    driver->runPasses(30);
+    ASSERT_TRUE(driver->waitForLoading());
+    EXPECT_EQ(state(), H::GAMESTATE_GAME_RUNNING);
+    EXPECT_EQ(driver->host.noticesShown().size(), 2u);
+}
+
+// A flipped byte in the top of the last threshold keeps it rising but asks about 1.5 billion net right
+// answers: the start-up refuses it. A last level asking the most a level may ask starts.
+TEST_F(GameStates, ALastThresholdBeyondReachIsRefusedAtStartUp) {
+    for (const auto& [value, starts] : {std::pair{int32_t{1000}, true}, std::pair{int32_t{1001}, false},
+                                        std::pair{int32_t{0x59000002}, false}}) {
+        SCOPED_TRACE(value);
+        resbuild::BundleFiles files = toolstest::testBundle();
+        toolstest::setLastThreshold(files, value);
+        testsupport::TemporaryDirectory bundle;
+        resbuild::BundleBuilder::writeFiles(files, bundle.path());
+        ASSERT_NO_FATAL_FAILURE(launch(testsupport::QuizDriver::defaultScreen(), bundle.path()));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        driver->runPasses(1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        if (starts) {
+            EXPECT_EQ(err, "");
+            EXPECT_TRUE(driver->host.failuresShown().empty());
+            ASSERT_TRUE(driver->waitForLoading());
+            ASSERT_TRUE(H::levelThresholds);
+            EXPECT_EQ(H::levelThresholds->data[29], 1000);
+            EXPECT_EQ(driver->finish(), xyzApp::kExitClean);
+        } else {
+            const std::string said = "pk0 is damaged: level threshold 29 is " + std::to_string(value) +
+                                     ", beyond any player's reach";
+            EXPECT_NE(err.find(said), std::string::npos) << err;
+            const std::vector<std::string> shown = driver->host.failuresShown();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find("level threshold 29"), std::string::npos) << shown[0];
+            EXPECT_EQ(driver->waitForExit(), AppMidlet::kExitApplicationFailed);
+        }
+        driver.reset();
+    }
+}
+
 TEST_F(GameStates, MissingThresholdsEndTheFirstLoadWithTheFailureStatus) {
     FlowCanvas::lostResource = H::RESID_LEVEL_THRESHOLDS;
     ASSERT_NO_FATAL_FAILURE(launch());

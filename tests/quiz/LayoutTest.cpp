@@ -60,7 +60,8 @@ TEST_F(Layout, ImageIdsComeFromTheChosenFamily) {
     EXPECT_EQ(service->res_game_bg_0, H::RESID_GAME_BG_0_HIGH);
     EXPECT_GE(service->res_menu_bg_3, 149);
     EXPECT_EQ(service->res_ranking->length, 30);
-    for (int i = 0; i < 30; ++i) EXPECT_EQ(service->res_ranking->data[i], 263 + i);
+    for (int i = 0; i < 29; ++i) EXPECT_EQ(service->res_ranking->data[i], 263 + i);
+    EXPECT_EQ(service->res_ranking->data[29], H::RESID_RANKING_30_HIGH);
     EXPECT_EQ(service->res_generic->data[0], H::RESID_GENERIC_0_HIGH);
     EXPECT_EQ(service->res_generic->data[1], H::RESID_GENERIC_0_LEVEL_HIGH);
 
@@ -70,7 +71,8 @@ TEST_F(Layout, ImageIdsComeFromTheChosenFamily) {
     EXPECT_EQ(service->res_main_font, 1);
     EXPECT_EQ(service->res_twinkle0_white, 9);
     EXPECT_LT(service->res_menu_bg_3, 149);
-    for (int i = 0; i < 30; ++i) EXPECT_EQ(service->res_ranking->data[i], 120 + i);
+    for (int i = 0; i < 29; ++i) EXPECT_EQ(service->res_ranking->data[i], 120 + i);
+    EXPECT_EQ(service->res_ranking->data[29], H::RESID_RANKING_30_LOW);
     EXPECT_EQ(service->res_generic->data[0], H::RESID_GENERIC_0_LOW);
 }
 

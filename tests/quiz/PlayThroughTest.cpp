@@ -178,6 +178,52 @@ TEST_F(PlayThrough, SaveAfterARestartWithoutAnsweringWritesTheSameRecord) {
     EXPECT_EQ(savedRecord(), first);
 }
 
+// The promotion to the last level shows its badge as every other promotion does: the ring of the
+// badge, gold from level 24 on, where a bare number would leave the screen's backdrop.
+TEST_F(PlayThrough, ThePromotionToTheLastLevelShowsItsBadge) {
+    start();
+    tapAt(159, 200);
+    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    ASSERT_TRUE(H::levelThresholds);
+    // The band under the big star's place, where its caption goes: (40..190, 424..444).
+    std::vector<std::vector<uint32_t>> captionBands;
+    for (int reached : {23, 29}) {
+        SCOPED_TRACE(reached);
+        canvas().level = reached - 1;
+        canvas().level_points = H::levelThresholds->data[reached - 1];
+        answer(true);
+        ASSERT_TRUE(settle(H::GAMESTATE_PROMOTED));
+        ASSERT_EQ(canvas().level, reached);
+        driver->runPasses(5);
+        ASSERT_TRUE(driver->waitUntilShown());
+        // The badge is centred on (120, 170), 224 x 96: its ring is centred 48 in from its left, 46
+        // across, 11 thick. The screen shows there what the badge's picture holds there.
+        JavaPtr<javax::microedition::lcdui::Image> scratch =
+            javax::microedition::lcdui::Image::createImage(224, 96);
+        canvas().HookCanvas::drawImageIDNoTransform(
+            scratch->getGraphics(), canvas().img_ranking->data[reached], 0, 0, 0,
+            javax::microedition::lcdui::Graphics::TOP | javax::microedition::lcdui::Graphics::LEFT);
+        auto rgb = jnew<JArray<int>>(1);
+        scratch->getRGB(rgb, 0, 1, 48 + 40, 48, 1, 1);
+        EXPECT_EQ(driver->pixel(8 + 48 + 40, 170), static_cast<uint32_t>(rgb->data[0]) & 0xFFFFFF);
+        const platform::HeadlessFrame frame = driver->host.latestFrame();
+        std::vector<uint32_t> band;
+        for (int y = 424; y < 444; ++y)
+            for (int x = 40; x < 190; ++x)
+                band.push_back(frame.pixels[static_cast<size_t>(y * frame.width + x)] & 0xFFFFFF);
+        captionBands.push_back(band);
+        canvas().ranking_screen_timer = 0;
+        tapAt(280, 437);
+        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    }
+    // Level 24 (23 counted from 0) brings the gold star, captioned; level 30 no star: the backdrop.
+    ASSERT_EQ(captionBands.size(), 2u);
+    EXPECT_NE(captionBands[0], captionBands[1]) << "the star has no caption";
+    EXPECT_EQ(std::count(captionBands[1].begin(), captionBands[1].end(), captionBands[1][0]),
+              static_cast<long>(captionBands[1].size()))
+        << "something stands under the place of a star not shown";
+}
+
 TEST_F(PlayThrough, FinishedTestCompletesWithItsCueAndGreysContinue) {
     start();
     tapAt(159, 200);

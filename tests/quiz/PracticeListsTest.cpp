@@ -2,6 +2,9 @@
 // and the pending choice it leads to, scrolling in pixels, the clip above the footer and the back button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "tests/quiz/ScreenFixtures.h"
 
 namespace quiztest {
@@ -51,7 +54,6 @@ TEST_P(PracticeLists, RowsWithBoxesAndTheHighlightThatLeadsToTheChoice) {
     EXPECT_FALSE(c.scroller_choice_pending);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(at(s(15), rowTop(i) + 3), i == 2 ? click : normal) << "row " << i;
-        EXPECT_EQ(at(s(250), rowTop(i) + 3), colourOf(c.img_three_boxes->data[i % 4])) << "row " << i;
         const ScreenCanvas::DrawnText* label =
             c.drawn(testsupport::narrow(H::scroller_category_list->data[i]));
         ASSERT_NE(label, nullptr);
@@ -75,6 +77,69 @@ TEST_P(PracticeLists, RowsWithBoxesAndTheHighlightThatLeadsToTheChoice) {
             << "row " << i;
     }
     EXPECT_FALSE(c.scroller_choice_pending);
+}
+
+// The gauge of a topic fills as much of its track as the share of its sections done, and sits inside
+// its row's card, clear of the card's rounded corners.
+TEST_P(PracticeLists, TheGaugeShowsTheShareOfSectionsDoneInsideTheCard) {
+    ScreenCanvas& c = *canvas;
+    const uint32_t normal = colourOf(c.img_wide_button_normal);
+    const uint32_t empty = colourOf(c.img_three_boxes->data[0]);
+    struct Row {
+        int sections, done;
+    };
+    const Row rows[] = {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {4, 1}};
+    for (int i = 0; i < 5; ++i) {
+        H::practicedDBs->data[i] = jnewArray<bool>(rows[i].sections);
+        for (int k = 0; k < rows[i].done; ++k) H::practicedDBs->data[i]->data[k] = true;
+        H::boxesToShow->data[i] = c.howManyBoxes(i);
+    }
+    renderSettled(H::GAMESTATE_CHOOSE_CATEGORY);
+    const int left = s(236), track = s(61);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << rows[i].done << " of " << rows[i].sections);
+        const int middle = rowTop(i) + s(22) + s(11);
+        const uint32_t filled = colourOf(c.img_three_boxes->data[std::max(H::boxesToShow->data[i], 1)]);
+        if (rows[i].done == rows[i].sections) {
+            EXPECT_EQ(at(left + track, middle), colourOf(c.img_three_boxes->data[3]));
+            continue;
+        }
+        // The fill ends at the share of the track, which starts 2 in.
+        const int end = left + s(2) + track * rows[i].done / rows[i].sections;
+        if (rows[i].done > 0) {
+            EXPECT_EQ(at(end - 2, middle), filled);
+        }
+        EXPECT_EQ(at(end + 3, middle), empty);
+        EXPECT_EQ(at(left + s(64), middle), empty);
+        // The card's top and bottom right corners show the card (or what lies around it), never the
+        // gauge.
+        for (int y : {rowTop(i) + 2, rowTop(i) + H::scroller_buttonClickHeight - 3}) {
+            const uint32_t corner = at(s(10) + H::scroller_buttonClickWidth - 3, y);
+            EXPECT_NE(corner, empty);
+            EXPECT_NE(corner, filled);
+        }
+        EXPECT_EQ(at(s(10) + H::scroller_buttonClickWidth - 3, middle), normal);
+    }
+}
+
+// Each list has its own heading, on the plate under the top edge: the topics' words, and the topic's
+// name over its sections.
+TEST_P(PracticeLists, EachListHasItsOwnHeading) {
+    ScreenCanvas& c = *canvas;
+    H::categoryStrings = jnewArray<JavaPtr<java::lang::String>>(16);
+    for (int i = 0; i < 16; ++i)
+        H::categoryStrings->data[i] = jnew<java::lang::String>(i == 3 ? "Articles" : "Topic");
+    for (const auto& [state, heading] : {std::pair{H::GAMESTATE_CHOOSE_CATEGORY, "Pick a topic to practise"},
+                                         std::pair{H::GAMESTATE_CHOOSE_SUBSECTION, "Articles"}}) {
+        c.texts.clear();
+        renderSettled(state);
+        const ScreenCanvas::DrawnText* drawn = c.drawn(heading);
+        ASSERT_NE(drawn, nullptr) << heading;
+        EXPECT_EQ(drawn->x, s(160));
+        EXPECT_EQ(drawn->anchor, Graphics::HCENTER | Graphics::TOP);
+        EXPECT_LT(drawn->y, s(48));
+    }
+    H::categoryStrings = nullptr;
 }
 
 TEST_P(PracticeLists, RowsScrollInPixelsWithAnUnscaledGapAndStopAboveTheFooter) {

@@ -147,11 +147,11 @@ TEST_P(ScreenRendering, StatisticsTable) {
         std::vector<std::string> values;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, {"0", "0", "0%", "0", "0", "0%", "Level 1/30", ""}},
-        {7, 3, 2, 1, 6, {"7", "10", "70%", "2", "3", "66%", "Level 7/30", ""}},
-        {1, 2, 0, 5, 29, {"1", "3", "33%", "0", "5", "0%", "Level 30/30", ""}},
+        {0, 0, 0, 0, 0, {"0", "0", "0%", "0", "0", "0%", "1/30", ""}},
+        {7, 3, 2, 1, 6, {"7", "10", "70%", "2", "3", "66%", "7/30", ""}},
+        {1, 2, 0, 5, 29, {"1", "3", "33%", "0", "5", "0%", "30/30", ""}},
         // Past the last threshold the level equals the number of levels: the last one is shown.
-        {0, 0, 9, 0, 30, {"0", "0", "0%", "9", "9", "100%", "Level 30/30", ""}},
+        {0, 0, 9, 0, 30, {"0", "0", "0%", "9", "9", "100%", "30/30", ""}},
     };
     const char* labels[8] = {"Total correct (Practice)",
                              "Total attempted (Practice)",
@@ -240,7 +240,8 @@ TEST_P(ScreenRendering, ResultScreensBadgesStarsAndTheContinueButtonAfterTheTime
         int state, level, star;  // star: -1 none, else the big star's entry
     };
     const Case cases[] = {
-        {6, 1, -1}, {6, 7, 0}, {6, 15, 1}, {6, 23, 2}, {6, 8, -1}, {7, 7, -1}, {7, 15, -1}, {7, 0, -1},
+        {6, 1, -1},  {6, 7, 0},  {6, 15, 1},  {6, 23, 2}, {6, 8, -1},
+        {6, 29, -1}, {7, 7, -1}, {7, 15, -1}, {7, 0, -1}, {7, 29, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "state " << k.state << " level " << k.level);
@@ -267,8 +268,9 @@ TEST_P(ScreenRendering, ResultScreensBadgesStarsAndTheContinueButtonAfterTheTime
 }
 
 TEST_P(ScreenRendering, TheLastLevelWithoutABadgeShowsItsNumberInTheBadgesPlace) {
-    // Only the first 29 badges are ever loaded; level 29 is reached with 30 thresholds.
+    // A bundle made before the last badge was: level 29 (shown as 30) has no picture.
     canvas->level = 29;
+    canvas->img_ranking->data[29] = -1;
     for (int state : {6, 7}) {
         SCOPED_TRACE(testing::Message() << "state " << state);
         paintOffscreen(kMarker);

@@ -264,6 +264,42 @@ TEST(ArtCatalogue, EveryControlIsDrawnBeforeItIsPressed) {
     }
 }
 
+// The light face of a picture drawn at (x, y) of the base layout, as a box of screen pixels.
+struct FaceBox {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    bool operator==(const FaceBox&) const = default;
+};
+FaceBox lightFace(const Placed& placed, int scale) {
+    const ArtCanvas picture = ArtCatalogue::draw(named(placed.name), scale, false);
+    FaceBox box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const uint32_t p = picture.pixel(x, y);
+            if (p >> 24 != 0xFF || luminance(p) <= 0.4) continue;
+            box.left = std::min(box.left, placed.x * scale + x);
+            box.top = std::min(box.top, placed.y * scale + y);
+            box.right = std::max(box.right, placed.x * scale + x);
+            box.bottom = std::max(box.bottom, placed.y * scale + y);
+        }
+    }
+    return box;
+}
+
+// The section list's back button is the size of the menu buttons of the other screens, and stands
+// where they do: its face, unpressed and pressed, covers what a menu button's covers.
+TEST(ArtCatalogue, TheListsBackButtonIsTheSizeOfTheMenuButtons) {
+    for (int scale : {1, 2}) {
+        const FaceBox menu = lightFace({"BUTTON_MENU_ALT", 251, 403}, scale);
+        ASSERT_GT(menu.right, menu.left);
+        for (const char* back : {"PRACTICE_MENU_BACK_OFF", "PRACTICE_MENU_BACK_ON"}) {
+            const FaceBox face = lightFace({back, 241, 395}, scale);
+            EXPECT_EQ(face.right - face.left, menu.right - menu.left) << back << " at scale " << scale;
+            EXPECT_EQ(face.bottom - face.top, menu.bottom - menu.top) << back << " at scale " << scale;
+            EXPECT_TRUE(face == menu) << back << " at scale " << scale;
+        }
+    }
+}
+
 // A line's width as the quiz measures and draws it in a bitmap font: every glyph's box and one pixel
 // of spacing.
 int drawnWidth(const fonttools::FontDescription& font, const std::string& text) {
@@ -324,6 +360,20 @@ TEST(ArtCatalogue, TheQuizsWordsStayInsideTheirBoxesInContrast) {
          Anchor::CentreMiddle,
          {94, 196, 132, 58}},
     };
+    // Each list's heading on the plate under the top edge, and the caption under the promotion star,
+    // clear of the star (64 across, on (116, 389)) and of the continue button at 241.
+    for (const char* heading : {"Pick a topic to practise", "Pick a section"})
+        words.push_back(
+            {"list heading", kList, heading, false, 160, 48, Anchor::CentreMiddle, {14, 28, 292, 40}});
+    for (const char* caption : {"Bronze star!", "Silver star!", "Gold star!"})
+        words.push_back({"promotion star's caption",
+                         {{"PROMOTED_BG", 0, 0}},
+                         caption,
+                         true,
+                         116,
+                         424,
+                         Anchor::CentreTop,
+                         {0, 422, 240, 58}});
     const char* const menu[4] = {"Continue Test", "New Test", "Practice", "Scores & Statistics"};
     // The menu's buttons: their face, 3 in from its ends.
     for (int i = 0; i < 4; ++i)
@@ -352,7 +402,7 @@ TEST(ArtCatalogue, TheQuizsWordsStayInsideTheirBoxesInContrast) {
                                    "Percentage correct (Test)",
                                    "Level",
                                    "Stars"};
-    const char* const values[8] = {"99999", "99999", "100%", "99999", "99999", "100%", "Level 30/30", ""};
+    const char* const values[8] = {"99999", "99999", "100%", "99999", "99999", "100%", "30/30", ""};
     // A statistics row: its picture less the rim, and a clear pixel over and under the words, three
     // beside them.
     const PictureSpec& row = named("STATS_BOX_OVERLAY");
@@ -548,7 +598,7 @@ TEST(ArtCatalogue, CountsAndLevelBadgesShowTheirNumberInFigures) {
                 for (int x = 0; x < badge.width(); ++x) badge.blendPixel(x, y, flash.pixel(x, y), 255);
             EXPECT_EQ(figure(badge), before) << label << ": the flash covers the figure";
         }
-        for (int level = 1; level <= 29; ++level) {
+        for (int level = 1; level <= 30; ++level) {
             const std::string label =
                 "level badge " + std::to_string(level) + " at scale " + std::to_string(scale);
             const ArtCanvas badge =

@@ -2,9 +2,11 @@
 // resource of the bundle loads through the canvas's own resource and image loaders.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "engine/ResourceLayout.h"
 #include "tests/engine/ResourceFixtures.h"
@@ -22,23 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint32_t readU32(const Bytes& bytes, size_t at) {
-    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
-           bytes[at + 3];
-}
-
-// Where a packed resource's bytes start in the pack file.
-size_t packOffsetOf(const resbuild::BundleFiles& files, int id) {
-    const Bytes& map = files.at("resmap");
-    size_t blocks = map[1];
-    size_t blockRecord = resourcelayout::kMapRecordsOffset;
-    size_t record = resourcelayout::kMapRecordsOffset + blocks * resourcelayout::kRecordBytes +
-                    static_cast<size_t>(id) * resourcelayout::kRecordBytes;
-    EXPECT_EQ(static_cast<int8_t>(map[record]), 0) << "resource " << id << " is not in block 0";
-    return readU32(map, blockRecord + resourcelayout::kRecordIndex) +
-           readU32(map, record + resourcelayout::kRecordIndex);
-}
-
 // A practice bank of one record, to stand in for a built one.
 Bytes bankOf(const reswriter::QuestionRecord& record) {
     std::string error;
@@ -49,6 +34,24 @@ Bytes bankOf(const reswriter::QuestionRecord& record) {
 
 void writeBundle(const resbuild::BundleFiles& files, const std::filesystem::path& dir) {
     resbuild::BundleBuilder::writeFiles(files, dir);
+}
+
+// The last threshold set to a value: up to the most a level may ask the bundle passes, one more fails.
+TEST(BundleCheck, TheLastThresholdMayAskUpToTheMostALevelMayAsk) {
+    for (const auto& [value, passes] :
+         {std::pair{resbuild::kMostLevelPoints, true}, std::pair{resbuild::kMostLevelPoints + 1, false},
+          std::pair{INT32_MAX, false}}) {
+        resbuild::BundleFiles files = testBundle();
+        setLastThreshold(files, value);
+        testsupport::TemporaryDirectory dir;
+        writeBundle(files, dir.path());
+        const std::string fault = resbuild::BundleCheck::check(dir.path());
+        if (passes) {
+            EXPECT_EQ(fault, "") << value;
+        } else {
+            EXPECT_EQ(fault.rfind("resource 0: threshold 29 is " + std::to_string(value), 0), 0u) << fault;
+        }
+    }
 }
 
 TEST(BundleCheck, TheTestBundlePasses) {
@@ -83,6 +86,12 @@ TEST(BundleCheck, EachDamageFailsNamingItsFile) {
          [](resbuild::BundleFiles& f) { std::fill(f["ur292"].begin(), f["ur292"].end(), 0); }, "cue 292: "},
         {"thresholds falling", [](resbuild::BundleFiles& f) { f["pk0"][packOffsetOf(f, 0) + 3] = 9; },
          "resource 0: "},
+        // Rising still, but a level no player gets through: about 1.5 billion net right answers.
+        {"last threshold with a flipped byte",
+         [](resbuild::BundleFiles& f) {
+             f["pk0"][packOffsetOf(f, 0) + 4 * (resbuild::kLevelCount - 1)] ^= 0x59;
+         },
+         "resource 0: threshold 29 is 1493172226, beyond any player's reach"},
         {"picture that does not decode",
          [](resbuild::BundleFiles& f) {
              // The first picture, the white twinkle, is full-colour run-length behind a one-cell table;

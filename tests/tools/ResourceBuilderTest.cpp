@@ -242,10 +242,12 @@ TEST(ResourceBuilder, CuesAreShortDistinctWavFiles) {
 
 TEST(ResourceBuilder, PicturesUseTheCanvasIdsAndDoubleAtHighResolution) {
     const auto& pictures = resbuild::ArtCatalogue::pictures();
-    EXPECT_EQ(pictures.size(), 135u);
+    EXPECT_EQ(pictures.size(), 136u);
     std::set<int> ids;
     for (const auto& spec : pictures) {
         EXPECT_TRUE(ids.insert(spec.lowId).second && ids.insert(spec.highId).second) << spec.name;
+        // The last badge came after the sound cues, its two ids side by side.
+        if (spec.lowId == HookCanvas::RESID_RANKING_30_LOW) continue;
         EXPECT_GT(spec.highId, HookCanvas::RESID_MAIN_FONT_HIGH_IMAGE_PALETTE) << spec.name;
         EXPECT_LT(spec.lowId, HookCanvas::RESID_MAIN_FONT_HIGH) << spec.name;
     }
@@ -259,6 +261,7 @@ TEST(ResourceBuilder, PicturesUseTheCanvasIdsAndDoubleAtHighResolution) {
          "ANSWER_BUTTON_CLICK"},
         {HookCanvas::RESID_GAME_BG_4_LOW, HookCanvas::RESID_GAME_BG_4_HIGH, "GAME_BG_4"},
         {HookCanvas::RESID_RANKING_29_LOW, HookCanvas::RESID_RANKING_29_HIGH, "RANKING_29"},
+        {HookCanvas::RESID_RANKING_30_LOW, HookCanvas::RESID_RANKING_30_HIGH, "RANKING_30"},
         {HookCanvas::RESID_CHOOSER_BG_2_LOW, HookCanvas::RESID_CHOOSER_BG_2_HIGH, "CHOOSER_BG_2"},
     };
     for (const Named& n : named) {

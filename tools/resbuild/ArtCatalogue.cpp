@@ -225,6 +225,7 @@ const std::vector<PictureSpec> kPictures = {
     {146, 289, "RANKING_27", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 27},
     {147, 290, "RANKING_28", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 28},
     {148, 291, "RANKING_29", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 29},
+    {313, 314, "RANKING_30", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 30},
 };
 
 // Screen points of the soft bubbles behind every screen, in the base layout: one set for all, so the
@@ -441,7 +442,9 @@ void paintScene(Painter& p, int scene) {
             drawAboutIcon(p, scene == kMainMenuAboutPressed);
             break;
         case kList:
-            p.paragraph("Pick a topic, then a section to practise.", 12, 420, 222, 14, 18, false, kPale, 476);
+            // The quiz writes each list's heading on this plate, centred on (160, 48).
+            p.box(10, 24, 300, 48, 10, kPaperEdge);
+            p.box(12, 26, 296, 44, 8, kPaper);
             drawBarButton(p, 251, 403, kSymbolMenu, kButton);
             break;
         case kAbout: {
@@ -623,8 +626,14 @@ ArtCanvas ArtCatalogue::draw(const PictureSpec& spec, int scale, bool flat, cons
             drawBarButton(g, 0, 0, spec.variant, kButtonLight);
             break;
         case PictureKind::CornerButton:
-            drawCornerButton(g, 0, 0, w, spec.variant & ~kPressed,
-                             spec.variant & kPressed ? kButtonLight : kButton);
+            if ((spec.variant & ~kPressed) == kSymbolBack) {
+                // The lists' back button stands where the other screens have their menu button, at
+                // its size: the bar button's place (251, 403) inside this picture at (241, 395).
+                drawBarButton(g, 10, 8, kSymbolBack, spec.variant & kPressed ? kButtonLight : kButton);
+            } else {
+                drawCornerButton(g, 0, 0, w, spec.variant & ~kPressed,
+                                 spec.variant & kPressed ? kButtonLight : kButton);
+            }
             break;
         case PictureKind::Boxes: {
             if (spec.variant >= 10) {
@@ -632,15 +641,12 @@ ArtCanvas ArtCatalogue::draw(const PictureSpec& spec, int scale, bool flat, cons
                 g.box(4, 4, 14, 14, 3, spec.variant == 11 ? kRight : kNight);
                 if (spec.variant == 11) g.tick(11, 11, 10, 2.5, kWhite);
             } else {
-                // How far through a category's sections the player is: none, begun, half or more, all;
-                // a gauge, not a count of sections, with a notch at the half.
-                const double done[4] = {0, 0.25, 0.5, 1};
+                // How far through a category's sections the player is: the empty track, the track
+                // filled while under way (the quiz shows as much of it as the share of sections done)
+                // and the track filled when all are done.
                 g.box(1, 5, 64, 12, 6, kPaperEdge);
                 g.box(2.5, 6.5, 61, 9, 4.5, kNight);
-                if (spec.variant > 0)
-                    g.box(2.5, 6.5, std::max(9.0, 61 * done[spec.variant % 4]), 9, 4.5,
-                          spec.variant == 3 ? kRight : kAccent);
-                if (spec.variant < 2) g.line(33, 6.5, 33, 15.5, 1, kPaperEdge);
+                if (spec.variant > 0) g.box(2.5, 6.5, 61, 9, 4.5, spec.variant == 3 ? kRight : kAccent);
             }
             break;
         }
@@ -679,7 +685,8 @@ ArtCanvas ArtCatalogue::draw(const PictureSpec& spec, int scale, bool flat, cons
             g.disc(c, c, r + 1.5, kShadow);
             g.disc(c, c, r, rim);
             g.disc(c, c, r - 11, kNight);
-            for (int i = 0; i < level; ++i) {
+            // Level 30 closes the ring: its last dot would lie on the first.
+            for (int i = 0; i < std::min(level, 29); ++i) {
                 double angle = 2 * M_PI * i / 29 - M_PI / 2;
                 g.disc(c + (r - 5.5) * std::cos(angle), c + (r - 5.5) * std::sin(angle), 2.2, kNight);
             }

@@ -184,6 +184,10 @@ private:
             int32_t value = static_cast<int32_t>(in.u32());
             if (value <= 0 || value < previous)
                 fail(name, "threshold " + std::to_string(level) + " is not positive and rising");
+            if (value > kMostLevelPoints)
+                fail(name, "threshold " + std::to_string(level) + " is " + std::to_string(value) +
+                               ", beyond any player's reach (at most " + std::to_string(kMostLevelPoints) +
+                               ")");
             previous = value;
         }
     }

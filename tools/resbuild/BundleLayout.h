@@ -9,6 +9,9 @@ namespace resbuild {
 
 inline constexpr int kLevelThresholdsId = 0;
 inline constexpr int kLevelCount = 30;
+// The most net right answers a level may ask: a level's points count up one an answer and down one a
+// mistake, so a threshold of thousands is out of any player's reach (a damaged byte, not a design).
+inline constexpr int kMostLevelPoints = 1000;
 inline constexpr const char* kLanguageCode = "en";
 inline constexpr uint64_t kShuffleSeed = 0x51C0FFEEull;
 inline constexpr int kLoadingFrames = 8;
@@ -42,7 +45,9 @@ inline const std::vector<std::string>& screenTexts() {
                                                    "Level",
                                                    "Stars",
                                                    "Level 30/30",
-                                                   "0123456789%"};
+                                                   "0123456789%",
+                                                   "Pick a topic to practise",
+                                                   "Pick a section"};
     return texts;
 }
 

@@ -22,8 +22,9 @@ struct QuizFontSpec {
 
 class QuizFonts {
 public:
-    // Digits and the signs the quiz sets in its numbers font.
-    static constexpr const char* kNumberCharacters = "0123456789/%:.-+";
+    // Digits and the signs the quiz sets in its numbers font, and the letters of the caption under the
+    // promotion star ("Bronze star!", "Silver star!", "Gold star!").
+    static constexpr const char* kNumberCharacters = "0123456789/%:.-+!BGSadeilnorstvz";
 
     // Throws BuildError when the font cannot be rendered or written.
     static restools::FontGroupWriter::Resources render(const std::string& fontPath, const QuizFontSpec& spec);
