@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -90,6 +91,8 @@ struct Sdl2Host::Window {
     bool mousePressed = false;
     bool fingerPressed = false;
     SDL_FingerID finger = 0;
+    // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
+    std::vector<uint32_t> shown;
 
     ~Window() {
         if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -226,7 +229,10 @@ int Sdl2Host::run(HostEvents& events) {
         if (m_mailbox.takeLatest()) {
             const MailboxFrame frame = m_mailbox.front();
             m_frameShown = true;
-            showFrame(frame.pixels, frame.width, frame.height);
+            showFrame(frame.pixels, frame.width, frame.height, false);
+            // The frame just taken becomes the copy of what is shown, for the next one to be compared
+            // with; the old copy's storage carries a later frame.
+            m_mailbox.exchangeFrontPixels(w.shown);
         }
         if (m_needsRender) render();
     }
@@ -364,8 +370,12 @@ void Sdl2Host::deliverTilt() {
     if (!m_terminating) m_events->accelerated(sample.x, sample.y, sample.z);
 }
 
-void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height) {
+void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool copyShown) {
     Window& w = *m_window;
+    ++m_handOver.frames;
+    const auto rowWords = static_cast<size_t>(width);
+    int first = 0;
+    int last = height - 1;
     if (w.texture == nullptr || w.textureWidth != width || w.textureHeight != height) {
         if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
         w.texture = SDL_CreateTexture(w.renderer, kFrameFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -376,8 +386,27 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height) {
             return;
         }
         SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_NONE);
+    } else {
+        // Only the band of rows that differ from the picture shown goes to the display; a frame equal
+        // to it sends nothing and is not presented again.
+        const auto rowDiffers = [&](int row) {
+            const size_t at = static_cast<size_t>(row) * rowWords;
+            return std::memcmp(pixels + at, w.shown.data() + at, rowWords * 4) != 0;
+        };
+        while (first < height && !rowDiffers(first)) ++first;
+        if (first == height) return;
+        while (!rowDiffers(last)) --last;
     }
-    SDL_UpdateTexture(w.texture, nullptr, pixels, width * 4);
+    const SDL_Rect band{0, first, width, last - first + 1};
+    SDL_UpdateTexture(w.texture, &band, pixels + static_cast<size_t>(first) * rowWords, width * 4);
+    m_handOver.uploads += 1;
+    m_handOver.rows += static_cast<uint64_t>(band.h);
+    const size_t words = rowWords * static_cast<size_t>(height);
+    if (w.shown.size() < words) w.shown.resize(words);
+    if (copyShown)
+        std::copy(pixels + static_cast<size_t>(first) * rowWords,
+                  pixels + static_cast<size_t>(last + 1) * rowWords,
+                  w.shown.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(first) * rowWords));
     m_needsRender = true;
 }
 
@@ -388,6 +417,7 @@ void Sdl2Host::render() {
     if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
     SDL_RenderPresent(w.renderer);
     m_needsRender = false;
+    ++m_handOver.presents;
 }
 
 void Sdl2Host::quit(int status) {
@@ -424,7 +454,7 @@ bool Sdl2Host::showLaunchImage(const std::string& path) {
     auto shared = std::make_shared<LaunchImage>(std::move(*image));
     runOnMain(
         [this, shared] {
-            if (!m_frameShown) showFrame(shared->pixels.data(), shared->width, shared->height);
+            if (!m_frameShown) showFrame(shared->pixels.data(), shared->width, shared->height, true);
         },
         false);
     return true;
@@ -464,6 +494,11 @@ std::vector<uint32_t> Sdl2Host::readWindowPixels(int& width, int& height) {
     width = outputWidth;
     height = outputHeight;
     return pixels;
+}
+
+Sdl2Host::HandOver Sdl2Host::handOver() const {
+    return HandOver{m_handOver.frames.load(), m_handOver.uploads.load(), m_handOver.rows.load(),
+                    m_handOver.presents.load()};
 }
 
 uint32_t Sdl2Host::windowId() const {

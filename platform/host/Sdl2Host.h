@@ -65,6 +65,17 @@ public:
     uint32_t windowId() const;
     uint64_t vibrations() const { return m_vibrations.load(); }
 
+    // What the window has sent its display so far: frames taken from the drawing threads, uploads to
+    // the texture (a frame equal to the one shown makes none), rows uploaded, and presents.
+    struct HandOver {
+        uint64_t frames = 0;
+        uint64_t uploads = 0;
+        uint64_t rows = 0;
+        uint64_t presents = 0;
+    };
+    // Any thread.
+    HandOver handOver() const;
+
 private:
     struct Window;
     explicit Sdl2Host(const Sdl2HostOptions& options);
@@ -72,7 +83,9 @@ private:
     void wake();
     void handleEvent(const void* event);
     void deliverTilt();
-    void showFrame(const uint32_t* pixels, int width, int height);
+    // With copyShown the pixels are copied into the record of what is shown; without, the caller hands
+    // that record over itself.
+    void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);
     void render();
 
     const Sdl2HostOptions m_options;
@@ -95,6 +108,12 @@ private:
     std::atomic<bool> m_quitRequested{false};
     std::atomic<int> m_quitStatus{0};
     std::atomic<uint64_t> m_vibrations{0};
+    struct {
+        std::atomic<uint64_t> frames{0};
+        std::atomic<uint64_t> uploads{0};
+        std::atomic<uint64_t> rows{0};
+        std::atomic<uint64_t> presents{0};
+    } m_handOver;
     std::mutex m_failureLock;  // guards m_failure
     std::string m_failure;
     std::atomic<bool> m_running{false};
