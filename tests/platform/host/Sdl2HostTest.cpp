@@ -173,6 +173,63 @@ TEST_F(Sdl2HostTest, LaunchImageUntilTheFirstFrameThenFramesShownOpaque) {
     EXPECT_EQ(events.eventsOffMainThread(), 0);
 }
 
+// A game screen waiting for an answer: the settled screen hands over the same frame again and again,
+// the answer timer changes a band of rows. Only what changed goes to the display.
+TEST_F(Sdl2HostTest, OnlyChangedFramesArePresentedAndOnlyTheirChangedRowsUploaded) {
+    auto host = openHost();
+    ASSERT_NE(host, nullptr);
+    RecordingHostEvents events(*host);
+    runDriven(*host, events, [&] {
+        std::vector<uint32_t> frame(8 * 6, pixelWord(0, 0, 90, 255));
+        // Hands the frame over and waits until the window has taken it.
+        const auto handOver = [&] {
+            const uint64_t taken = host->handOver().frames;
+            host->presentFrame(frame.data(), 8, 6, 8);
+            ASSERT_TRUE(testsupport::eventually([&] { return host->handOver().frames == taken + 1; }));
+            settle(*host);
+        };
+        handOver();
+        const Sdl2Host::HandOver first = host->handOver();
+        EXPECT_EQ(first.uploads, 1u);
+        EXPECT_EQ(first.rows, 6u);
+        EXPECT_GE(first.presents, 1u);
+
+        // Settled: five more of the same frame send nothing and present nothing.
+        for (int i = 0; i < 5; ++i) handOver();
+        Sdl2Host::HandOver now = host->handOver();
+        EXPECT_EQ(now.frames, 6u);
+        EXPECT_EQ(now.uploads, 1u);
+        EXPECT_EQ(now.rows, 6u);
+        EXPECT_EQ(now.presents, first.presents);
+
+        // Answering: the timer (rows 1 and 2, left half) ticks; each tick uploads those two rows and
+        // presents once.
+        for (int tick = 1; tick <= 3; ++tick) {
+            for (int y = 1; y <= 2; ++y)
+                for (int x = 0; x < 4; ++x)
+                    frame[y * 8 + x] = pixelWord(static_cast<uint8_t>(60 * tick), 0, 0, 255);
+            handOver();
+        }
+        now = host->handOver();
+        EXPECT_EQ(now.uploads, 4u);
+        EXPECT_EQ(now.rows, 6u + 3 * 2);
+        EXPECT_EQ(now.presents, first.presents + 3);
+
+        // Changes in the first and the last row: the band between them goes, and the window shows the
+        // frame exactly (the rows not sent are still the ones shown before).
+        frame[0] = pixelWord(0, 255, 0, 255);
+        frame[47] = pixelWord(255, 255, 255, 255);
+        handOver();
+        EXPECT_EQ(host->handOver().rows, 12u + 6);
+        std::vector<uint32_t> expected(48, 0x00005A);
+        for (int y = 1; y <= 2; ++y)
+            for (int x = 0; x < 4; ++x) expected[y * 8 + x] = 0xB40000;
+        expected[0] = 0x00FF00;
+        expected[47] = 0xFFFFFF;
+        EXPECT_EQ(windowPixels(*host), expected);
+    });
+}
+
 TEST_F(Sdl2HostTest, MouseAndFirstFingerAreTouchesInPoints) {
     auto host = openHost();
     ASSERT_NE(host, nullptr);
