@@ -171,6 +171,13 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
     hostOptions.title = "Quill";
     hostOptions.midpKeys = options.midpKeys;
     hostOptions.urlOpener = options.urlOpener;
+    hostOptions.endAfterDisplayLost = [](int status) {
+        // An application that failed says so, as after a close of the window.
+        if (status == platform::Sdl2Host::kExitDisplayLost && AppMidlet::exitStatusFor(0) != 0)
+            status = AppMidlet::kExitApplicationFailed;
+        std::fflush(nullptr);
+        std::_Exit(status);
+    };
     std::string error;
     std::unique_ptr<platform::Sdl2Host> host = platform::Sdl2Host::open(hostOptions, error);
     if (!host) {

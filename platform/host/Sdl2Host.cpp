@@ -1,6 +1,7 @@
 #include "platform/host/Sdl2Host.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -70,6 +71,16 @@ bool videoDriverAskedFor(const std::string& driver) {
     return false;
 }
 
+// The host whose window is on an X display: Xlib's handler for a lost connection cannot return (Xlib
+// ends the process when it does), and has no argument to find the host by.
+std::atomic<Sdl2Host*> xDisplayHost{nullptr};
+
+int onXDisplayLost(Display*) {
+    if (Sdl2Host* host = xDisplayHost.load()) host->endAfterDisplayLost();
+    std::fflush(nullptr);
+    std::_Exit(Sdl2Host::kExitDisplayLost);
+}
+
 }  // namespace
 
 struct Sdl2Host::Window {
@@ -91,10 +102,13 @@ struct Sdl2Host::Window {
     bool mousePressed = false;
     bool fingerPressed = false;
     SDL_FingerID finger = 0;
+    // The display went away under the window: nothing of SDL's video may be called any more.
+    bool lostDisplay = false;
     // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
     std::vector<uint32_t> shown;
 
     ~Window() {
+        if (lostDisplay) return;
         if (texture != nullptr) SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
@@ -157,6 +171,10 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     SDL_RenderSetIntegerScale(w.renderer, size.pixelsPerPoint >= 1 ? SDL_TRUE : SDL_FALSE);
     host->m_wakeEvent = SDL_RegisterEvents(1);
     host->m_invisibleDriver = isInvisibleVideoDriver(driver);
+    if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
+        xDisplayHost = host.get();
+        XSetIOErrorHandler(&onXDisplayLost);
+    }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
         error = "SDL has no user events left";
         return nullptr;
@@ -165,19 +183,21 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
 }
 
 Sdl2Host::~Sdl2Host() {
+    Sdl2Host* self = this;
+    xDisplayHost.compare_exchange_strong(self, nullptr);
     m_tasks.close();
     m_tasks.discardPending();
 }
 
 void Sdl2Host::wake() {
-    if (m_invisibleDriver) {
+    if (m_invisibleDriver || m_displayLost) {
         {
             std::lock_guard<std::mutex> guard(m_restLock);
             m_restRung = true;
         }
         m_restSignal.notify_one();
     }
-    if (m_wakePending.exchange(true)) return;
+    if (m_displayLost || m_wakePending.exchange(true)) return;
     SDL_Event event{};
     event.type = m_wakeEvent;
     // A full queue loses this event; the loop still looks at its tasks and frames at the next tilt
@@ -248,6 +268,38 @@ int Sdl2Host::run(HostEvents& events) {
     if (!failure.empty())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, m_options.title.c_str(), failure.c_str(), w.window);
     return m_quitStatus;
+}
+
+void Sdl2Host::endAfterDisplayLost() {
+    if (!isMainThread() || m_displayLost.exchange(true)) {
+        // Another thread inside Xlib (none is meant to be) or a second loss: the main thread's end
+        // stands, this thread only waits for it.
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    std::fprintf(stderr, "quill: the display went away; the program ends\n");
+    m_window->lostDisplay = true;
+    // The program ends as when its window is closed, serving the tear-down's tasks without the display.
+    if (m_events != nullptr && !m_terminating) {
+        m_terminating = true;
+        m_events->terminating();
+    }
+    while (m_events != nullptr && !m_quitRequested) {
+        {
+            std::unique_lock<std::mutex> guard(m_restLock);
+            m_restSignal.wait_for(guard, std::chrono::milliseconds(kInvisibleRestWaitMs),
+                                  [this] { return m_restRung; });
+            m_restRung = false;
+        }
+        m_tasks.runPending();
+        m_mailbox.takeLatest();
+    }
+    m_tasks.close();
+    m_tasks.runPending();
+    int status = m_quitStatus;
+    if (status == 0) status = kExitDisplayLost;
+    if (m_options.endAfterDisplayLost) m_options.endAfterDisplayLost(status);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void Sdl2Host::handleEvent(const void* raw) {

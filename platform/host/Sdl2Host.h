@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,12 +35,18 @@ struct Sdl2HostOptions {
     bool midpKeys = false;
     // The program that opens web addresses.
     std::string urlOpener = "xdg-open";
+    // Called with the exit status once the application's tear-down after a lost display has ended;
+    // ends the process (the host ends it with that status when this is empty or returns).
+    std::function<void(int status)> endAfterDisplayLost;
 };
 
 class Sdl2Host : public Host {
 public:
     // Opens the window. The calling thread must be the one that later calls run(): SDL's video works
     // on one thread. Null when no window can be opened, with error set to one line for the user.
+    // The status the program ends with when its display goes away and the tear-down went well.
+    static constexpr int kExitDisplayLost = 5;
+
     static std::unique_ptr<Sdl2Host> open(const Sdl2HostOptions& options, std::string& error);
     ~Sdl2Host() override;
     Sdl2Host(const Sdl2Host&) = delete;
@@ -60,6 +67,11 @@ public:
 
     // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
     // empty when it cannot be read. For tests and screenshots of a real window.
+    // Main thread, from Xlib's handler of a lost connection: the display has gone. Runs the
+    // application's tear-down as a close of the window does, without touching the display, and ends
+    // the process; never returns.
+    [[noreturn]] void endAfterDisplayLost();
+
     std::vector<uint32_t> readWindowPixels(int& width, int& height);
     // SDL's id of the window, for tests that push events at it.
     uint32_t windowId() const;
@@ -117,6 +129,7 @@ private:
     std::mutex m_failureLock;  // guards m_failure
     std::string m_failure;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_displayLost{false};
     // Main thread only.
     HostEvents* m_events = nullptr;
     bool m_terminating = false;
