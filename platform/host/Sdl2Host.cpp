@@ -14,6 +14,7 @@
 #include "platform/device/DesktopKeys.h"
 #include "platform/device/KeyboardTilt.h"
 #include "platform/host/LaunchImage.h"
+#include "platform/host/MessageBoxProcess.h"
 #include "platform/host/WindowSizing.h"
 
 namespace platform {
@@ -259,14 +260,30 @@ int Sdl2Host::run(HostEvents& events) {
     m_tasks.close();
     m_tasks.runPending();
     m_events = nullptr;
+    {
+        // The notices still up go with the program.
+        std::lock_guard<std::mutex> guard(m_noticeLock);
+        m_noticesClosed = true;
+        for (MessageBoxProcess& box : m_noticeBoxes) box.end();
+        m_noticeBoxes.clear();
+    }
     std::string failure;
     {
         std::lock_guard<std::mutex> guard(m_failureLock);
         failure = m_failure;
     }
     // Where no message box can be shown (no window system behind the driver), stderr's line stands.
-    if (!failure.empty())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, m_options.title.c_str(), failure.c_str(), w.window);
+    // Closing the window, SIGINT and SIGTERM end the box with the program.
+    MessageBoxProcess box;
+    if (!failure.empty() && !m_invisibleDriver &&
+        box.start(MessageBoxProcess::Kind::Error, m_options.title, failure)) {
+        box.waitUntilClosed([] {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
+            return event.type == SDL_QUIT ||
+                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+        });
+    }
     return m_quitStatus;
 }
 
@@ -515,6 +532,17 @@ bool Sdl2Host::showLaunchImage(const std::string& path) {
 void Sdl2Host::showFailure(const std::string& message) {
     std::lock_guard<std::mutex> guard(m_failureLock);
     if (m_failure.empty()) m_failure = message;
+}
+
+void Sdl2Host::showNotice(const std::string& message) {
+    std::lock_guard<std::mutex> guard(m_noticeLock);
+    if (m_noticesClosed ||
+        std::find(m_noticesSaid.begin(), m_noticesSaid.end(), message) != m_noticesSaid.end())
+        return;
+    m_noticesSaid.push_back(message);
+    MessageBoxProcess box;
+    if (box.start(MessageBoxProcess::Kind::Information, m_options.title, message))
+        m_noticeBoxes.push_back(box);
 }
 
 void Sdl2Host::vibrate(int) {

@@ -21,6 +21,7 @@
 #include "platform/host/FrameMailbox.h"
 #include "platform/host/Host.h"
 #include "platform/host/MainTaskQueue.h"
+#include "platform/host/MessageBoxProcess.h"
 #include "platform/host/UrlOpener.h"
 
 namespace platform {
@@ -62,8 +63,12 @@ public:
     // A desktop has nothing to vibrate; the request is counted.
     void vibrate(int milliseconds) override;
     bool openUrl(const std::string& url) override;
-    // Kept until the loop has ended, then shown in a message box over the window.
+    // Kept until the loop has ended, then shown in a message box over the window, which closing the
+    // window, SIGINT or SIGTERM end as well.
     void showFailure(const std::string& message) override;
+    // Shown at once in a message box of its own process, the same text once; the program goes on and
+    // its end closes the box.
+    void showNotice(const std::string& message) override;
 
     // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
     // empty when it cannot be read. For tests and screenshots of a real window.
@@ -128,6 +133,10 @@ private:
     } m_handOver;
     std::mutex m_failureLock;  // guards m_failure
     std::string m_failure;
+    std::mutex m_noticeLock;  // guards the three below
+    std::vector<std::string> m_noticesSaid;
+    std::vector<MessageBoxProcess> m_noticeBoxes;
+    bool m_noticesClosed = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};
     // Main thread only.

@@ -2,15 +2,21 @@
 // desktop would send them, and the window's pixels are read back.
 #include "platform/host/Sdl2Host.h"
 
+#include <signal.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "platform/codecs/PngEncoder.h"
+#include "platform/host/MessageBoxProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/RecordingHostEvents.h"
 #include "tests/support/ScopedVariable.h"
@@ -22,6 +28,13 @@ namespace {
 using platform::Sdl2Host;
 using platform::Sdl2HostOptions;
 using testsupport::RecordingHostEvents;
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
 
 uint32_t pixelWord(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
     uint32_t word;
@@ -228,6 +241,46 @@ TEST_F(Sdl2HostTest, OnlyChangedFramesArePresentedAndOnlyTheirChangedRowsUploade
         expected[47] = 0xFFFFFF;
         EXPECT_EQ(windowPixels(*host), expected);
     });
+}
+
+// A notice is a box of its own process (here a stand-in that writes down what it was asked to show and
+// stays up): the same text once, and the program's end closes the boxes still up rather than wait.
+TEST_F(Sdl2HostTest, NoticesAreShownOnceEachAndEndWithTheProgram) {
+    testsupport::TemporaryDirectory directory;
+    const std::string asked = (directory.path() / "asked").string();
+    const std::string pids = (directory.path() / "pids").string();
+    const std::string program = (directory.path() / "box").string();
+    {
+        std::ofstream box(program);
+        box << "#!/bin/sh\necho \"$2|$3|$4\" >>" << asked << "\necho $$ >>" << pids << "\nexec sleep 3600\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    platform::MessageBoxProcess::setProgramForTests(program);
+    auto host = openHost();
+    ASSERT_NE(host, nullptr);
+    RecordingHostEvents events(*host);
+    runDriven(*host, events, [&] {
+        host->showNotice("The question bank cannot be used.");
+        std::thread other([&] { host->showNotice("Your saved progress could not be read."); });
+        other.join();
+        host->showNotice("The question bank cannot be used.");
+        EXPECT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 2; }));
+    });
+    platform::MessageBoxProcess::setProgramForTests("/proc/self/exe");
+    std::vector<std::string> shown = readLines(asked);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"information|Quill test|The question bank cannot be used.",
+                                        "information|Quill test|Your saved progress could not be read."}));
+    // Both boxes went with the loop's end.
+    for (const std::string& pid : readLines(pids)) {
+        if (kill(std::stoi(pid), 0) != 0) continue;
+        ADD_FAILURE() << "box " << pid << " is still up";
+        kill(std::stoi(pid), SIGKILL);
+    }
+    // Once the loop has ended no box is started any more.
+    host->showNotice("Too late.");
+    EXPECT_EQ(readLines(asked).size(), 2u);
 }
 
 TEST_F(Sdl2HostTest, MouseAndFirstFingerAreTouchesInPoints) {
