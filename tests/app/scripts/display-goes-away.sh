@@ -25,12 +25,20 @@ DISPLAY=:$n ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" XDG_RUN
     "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/out" 2>"$work/err" &
 pid=$!
 window=$(DISPLAY=:$n timeout 120 xdotool search --sync --name '^Quill$' | head -1)
-# New Test once the menu is up, then the first answer, which the quiz saves at once.
-sleep 8
-DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
-sleep 5
-DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
-sleep 5
+# New Test, then the first answer, which the quiz saves at once; tried again until the progress store
+# changes (a slow start-up loses the first clicks). The wait is long only to ride out a loaded machine.
+saved() { cat "$work"/data/rs_* 2>/dev/null | cksum; }
+before=$(saved)
+tries=0
+while [ "$(saved)" = "$before" ] && [ $tries -lt 60 ]; do
+    DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
+    sleep 1
+    DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
+    sleep 2
+    tries=$((tries + 1))
+done
+# The save is a rename: whatever is there now is the whole record.
+sleep 1
 kill -TERM $xvfb
 wait $xvfb
 (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
@@ -46,17 +54,19 @@ if [ $status -ne 5 ] || [ "$lines" -ne 1 ] || ! grep -q "^quill: the display wen
     failures=$((failures + 1))
 fi
 
-# The answer is found at the next start: one right or one wrong answer in the test.
+# The answers given are found at the next start: one to three in the test.
 found=0
 for counter in test-right test-wrong; do
-    printf 'wait-state MAIN_MENU\nexpect %s 1\nquit\n' $counter >"$work/check.txt"
-    if "$quill" --headless --scale 1 --bundle "$bundle" --data "$work/data" --script "$work/check.txt" \
-        >/dev/null 2>"$work/check-err"; then
-        found=1
-    fi
+    for count in 1 2 3; do
+        printf 'wait-state MAIN_MENU\nexpect %s %d\nquit\n' $counter $count >"$work/check.txt"
+        if "$quill" --headless --scale 1 --bundle "$bundle" --data "$work/data" --script "$work/check.txt" \
+            >/dev/null 2>"$work/check-err"; then
+            found=1
+        fi
+    done
 done
 if [ $found -ne 1 ]; then
-    echo "FAIL the answer given before the display went away was not found at the next start"
+    echo "FAIL the answers given before the display went away were not found at the next start"
     failures=$((failures + 1))
 fi
 [ $failures -eq 0 ]
