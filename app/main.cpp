@@ -30,6 +30,7 @@
 #include "platform/gl/EglOutput.h"
 #endif
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/MessageBoxProcess.h"
 #include "platform/host/Sdl2Host.h"
 #include "platform/location/LocationReplay.h"
 #include "platform/messaging/SmsOutbox.h"
@@ -133,6 +134,29 @@ private:
     std::thread m_thread;
 };
 
+// The launch failed (exit 3): the line on stderr, and with a window asked for and a display there, a box
+// in the player's words, up until the player closes it or SIGINT or SIGTERM ends the program.
+int failLaunch(const ProgramOptions& options, const std::string& line, const std::string& forThePlayer) {
+    std::fprintf(stderr, "quill: %s\n", line.c_str());
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (options.headless || ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)))
+        return xyzApp::kExitLaunchFailed;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    platform::MessageBoxProcess box;
+    if (box.start(platform::MessageBoxProcess::Kind::Error, "Quill", forThePlayer)) {
+        box.waitUntilClosed([&set] {
+            const timespec wait{0, 100 * 1000 * 1000};
+            return sigtimedwait(&set, nullptr, &wait) > 0;
+        });
+    }
+    return xyzApp::kExitLaunchFailed;
+}
+
 int runHeadless(const platform::HostScreen& screen, const ScriptRunner* script,
                 std::chrono::milliseconds timeout, const ProgramOptions& options) {
     platform::HeadlessHost host(screen);
@@ -171,6 +195,13 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
     hostOptions.title = "Quill";
     hostOptions.midpKeys = options.midpKeys;
     hostOptions.urlOpener = options.urlOpener;
+    hostOptions.endAfterDisplayLost = [](int status) {
+        // An application that failed says so, as after a close of the window.
+        if (status == platform::Sdl2Host::kExitDisplayLost && AppMidlet::exitStatusFor(0) != 0)
+            status = AppMidlet::kExitApplicationFailed;
+        std::fflush(nullptr);
+        std::_Exit(status);
+    };
     std::string error;
     std::unique_ptr<platform::Sdl2Host> host = platform::Sdl2Host::open(hostOptions, error);
     if (!host) {
@@ -191,6 +222,7 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::MessageBoxProcess::runAsBoxProgram(argc, argv)) return 0;
     ProgramOptions options;
     std::string error;
     if (!ProgramOptions::parse(argc, argv, options, error)) {
@@ -256,8 +288,15 @@ int main(int argc, char** argv) {
     if (!platform::setUpFileSystemPaths(
             options.bundleDirectory.empty() ? nullptr : options.bundleDirectory.c_str(),
             options.dataDirectory.empty() ? nullptr : options.dataDirectory.c_str(), error)) {
-        std::fprintf(stderr, "quill: %s\n", error.c_str());
-        return xyzApp::kExitLaunchFailed;
+        const bool bundle = error.rfind("the bundle", 0) == 0;
+        return failLaunch(
+            options, error,
+            bundle ? "Quill cannot start: its files are not where it looks for them (" + error +
+                         ").\n\nInstall Quill again, or start it with --bundle and the folder that "
+                         "holds its files."
+                   : "Quill cannot start: it has no folder to keep your progress in (" + error +
+                         ").\n\nStart it with --data and a folder you can write to, or free some "
+                         "space.");
     }
     // Held for the whole run: a second copy on the same saved files would find its record stores
     // locked and show an empty profile, so it is refused here with the reason instead.
@@ -265,11 +304,15 @@ int main(int argc, char** argv) {
     const char* dataDirectory = *_savePathIs != 0 ? _savePathIs : "/";
     if (!dataLock.acquire(dataDirectory)) {
         if (errno == EWOULDBLOCK)
-            std::fprintf(stderr, "quill: the data directory %s is in use by another quill\n", dataDirectory);
-        else
-            std::fprintf(stderr, "quill: cannot lock the data directory %s: %s\n", dataDirectory,
-                         std::strerror(errno));
-        return xyzApp::kExitLaunchFailed;
+            return failLaunch(
+                options, std::string("the data directory ") + dataDirectory + " is in use by another quill",
+                "Quill is already running: your progress is open in another Quill window.\n\nUse that "
+                "window, or close it and start Quill again.");
+        const std::string reason = std::strerror(errno);
+        return failLaunch(options,
+                          std::string("cannot lock the data directory ") + dataDirectory + ": " + reason,
+                          "Quill cannot start: the folder with your progress cannot be used (" + reason +
+                              ").\n\nStart it with --data and a folder you can write to.");
     }
     platform::DeviceProfile profile = profileFor(options.device, options.scale);
     profile.screenModeWidth = options.widthPoints * options.scale;
@@ -296,8 +339,10 @@ int main(int argc, char** argv) {
     platform::EglOutput::setOutputSize(options.widthPoints * options.scale,
                                        options.heightPoints * options.scale);
     if (std::string reason; !platform::EglOutput::probe(reason)) {
-        std::fprintf(stderr, "quill: no OpenGL ES 1.1 driver: %s\n", reason.c_str());
-        return xyzApp::kExitLaunchFailed;
+        return failLaunch(
+            options, "no OpenGL ES 1.1 driver: " + reason,
+            "Quill cannot start: this computer has no OpenGL ES driver for its pictures.\n\nInstall "
+            "the system's Mesa drivers, or use the Quill built without OpenGL.");
     }
 #endif
     int status = options.headless

@@ -1625,9 +1625,9 @@ private:
     uint64_t painted_signature = 0;
     uint64_t painted_hand_over_count = 0;
     void failThread(const char* where, const char* what, const JavaPtr<String>& message);
-    // The quiz cannot start: the player's line (message) goes where they look, and the program ends as
-    // for a failed thread.
-    void failStartUp(const JavaPtr<String>& message);
+    // The quiz cannot start: message goes to stderr, forThePlayer (what happened and what to do, message
+    // when empty) where they look, and the program ends as for a failed thread.
+    void failStartUp(const JavaPtr<String>& message, const std::string& forThePlayer = {});
     // Ends the application through its tear-down, with the failure status.
     void endOnFailure();
 

@@ -106,13 +106,14 @@ void HookCanvas::failThread(const char* where, const char* what, const JavaPtr<j
     endOnFailure();
 }
 
-void HookCanvas::failStartUp(const JavaPtr<java::lang::String>& message) {
+void HookCanvas::failStartUp(const JavaPtr<java::lang::String>& message, const std::string& forThePlayer) {
     // One line on the program's own stderr, and with a window a message box: a program started from a
     // desktop has no terminal. A start-up cut short by the tear-down has nothing to report.
     if (AppMidlet::app_terminating.load()) return;
     const std::string text = message ? toUtf8(message) : std::string("The quiz cannot start");
     std::fprintf(stderr, "quill: %s\n", text.c_str());
-    if (platform::Host* host = platform::currentHost()) host->showFailure(text);
+    if (platform::Host* host = platform::currentHost())
+        host->showFailure(forThePlayer.empty() ? text : forThePlayer);
     endOnFailure();
 }
 

@@ -27,6 +27,13 @@ namespace layout = resourcelayout;
     throw java::io::IOException();
 }
 
+// What the player is told in the window; stderr names the file and the fault.
+const std::string kDamagedForThePlayer =
+    "Quill cannot start: some of its files are damaged.\n\nInstall Quill again to repair them.";
+const std::string kMissingForThePlayer =
+    "Quill cannot start: some of its files are missing or cannot be read.\n\nInstall Quill again to "
+    "restore them.";
+
 // A bundle file whose contents the quiz cannot trust; carries the line that names it.
 struct DamagedFile {
     std::string message;
@@ -187,12 +194,12 @@ void HookCanvas::startUpStep() {
         if (AppMidlet::app_terminating.load()) return;
         JavaPtr<String> message = String("The quiz cannot start: ") + jnew<String>(damaged.message.c_str());
         if (java::lang::System::err) java::lang::System::err->println(message);
-        failStartUp(message);
+        failStartUp(message, kDamagedForThePlayer);
         return;
     } catch (java::lang::Exception&) {
         // Ended here rather than by the exception, so that the frame loop's thread, whichever runs the
         // step, closes the application with the failure status.
-        failStartUp(reportMissingStartUpFile(jnew<String>(reading.c_str())));
+        failStartUp(reportMissingStartUpFile(jnew<String>(reading.c_str())), kMissingForThePlayer);
         return;
     }
     startFade(FADE_IN, GAMESTATE_MAIN_MENU);

@@ -1,17 +1,20 @@
 #include "platform/host/Sdl2Host.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 
 #include "platform/device/DesktopKeys.h"
 #include "platform/device/KeyboardTilt.h"
 #include "platform/host/LaunchImage.h"
+#include "platform/host/MessageBoxProcess.h"
 #include "platform/host/WindowSizing.h"
 
 namespace platform {
@@ -69,6 +72,16 @@ bool videoDriverAskedFor(const std::string& driver) {
     return false;
 }
 
+// The host whose window is on an X display: Xlib's handler for a lost connection cannot return (Xlib
+// ends the process when it does), and has no argument to find the host by.
+std::atomic<Sdl2Host*> xDisplayHost{nullptr};
+
+int onXDisplayLost(Display*) {
+    if (Sdl2Host* host = xDisplayHost.load()) host->endAfterDisplayLost();
+    std::fflush(nullptr);
+    std::_Exit(Sdl2Host::kExitDisplayLost);
+}
+
 }  // namespace
 
 struct Sdl2Host::Window {
@@ -90,8 +103,13 @@ struct Sdl2Host::Window {
     bool mousePressed = false;
     bool fingerPressed = false;
     SDL_FingerID finger = 0;
+    // The display went away under the window: nothing of SDL's video may be called any more.
+    bool lostDisplay = false;
+    // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
+    std::vector<uint32_t> shown;
 
     ~Window() {
+        if (lostDisplay) return;
         if (texture != nullptr) SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
@@ -154,6 +172,10 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     SDL_RenderSetIntegerScale(w.renderer, size.pixelsPerPoint >= 1 ? SDL_TRUE : SDL_FALSE);
     host->m_wakeEvent = SDL_RegisterEvents(1);
     host->m_invisibleDriver = isInvisibleVideoDriver(driver);
+    if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
+        xDisplayHost = host.get();
+        XSetIOErrorHandler(&onXDisplayLost);
+    }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
         error = "SDL has no user events left";
         return nullptr;
@@ -162,19 +184,21 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
 }
 
 Sdl2Host::~Sdl2Host() {
+    Sdl2Host* self = this;
+    xDisplayHost.compare_exchange_strong(self, nullptr);
     m_tasks.close();
     m_tasks.discardPending();
 }
 
 void Sdl2Host::wake() {
-    if (m_invisibleDriver) {
+    if (m_invisibleDriver || m_displayLost) {
         {
             std::lock_guard<std::mutex> guard(m_restLock);
             m_restRung = true;
         }
         m_restSignal.notify_one();
     }
-    if (m_wakePending.exchange(true)) return;
+    if (m_displayLost || m_wakePending.exchange(true)) return;
     SDL_Event event{};
     event.type = m_wakeEvent;
     // A full queue loses this event; the loop still looks at its tasks and frames at the next tilt
@@ -226,22 +250,73 @@ int Sdl2Host::run(HostEvents& events) {
         if (m_mailbox.takeLatest()) {
             const MailboxFrame frame = m_mailbox.front();
             m_frameShown = true;
-            showFrame(frame.pixels, frame.width, frame.height);
+            showFrame(frame.pixels, frame.width, frame.height, false);
+            // The frame just taken becomes the copy of what is shown, for the next one to be compared
+            // with; the old copy's storage carries a later frame.
+            m_mailbox.exchangeFrontPixels(w.shown);
         }
         if (m_needsRender) render();
     }
     m_tasks.close();
     m_tasks.runPending();
     m_events = nullptr;
+    {
+        // The notices still up go with the program.
+        std::lock_guard<std::mutex> guard(m_noticeLock);
+        m_noticesClosed = true;
+        for (MessageBoxProcess& box : m_noticeBoxes) box.end();
+        m_noticeBoxes.clear();
+    }
     std::string failure;
     {
         std::lock_guard<std::mutex> guard(m_failureLock);
         failure = m_failure;
     }
     // Where no message box can be shown (no window system behind the driver), stderr's line stands.
-    if (!failure.empty())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, m_options.title.c_str(), failure.c_str(), w.window);
+    // Closing the window, SIGINT and SIGTERM end the box with the program.
+    MessageBoxProcess box;
+    if (!failure.empty() && !m_invisibleDriver &&
+        box.start(MessageBoxProcess::Kind::Error, m_options.title, failure)) {
+        box.waitUntilClosed([] {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
+            return event.type == SDL_QUIT ||
+                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+        });
+    }
     return m_quitStatus;
+}
+
+void Sdl2Host::endAfterDisplayLost() {
+    if (!isMainThread() || m_displayLost.exchange(true)) {
+        // Another thread inside Xlib (none is meant to be) or a second loss: the main thread's end
+        // stands, this thread only waits for it.
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    std::fprintf(stderr, "quill: the display went away; the program ends\n");
+    m_window->lostDisplay = true;
+    // The program ends as when its window is closed, serving the tear-down's tasks without the display.
+    if (m_events != nullptr && !m_terminating) {
+        m_terminating = true;
+        m_events->terminating();
+    }
+    while (m_events != nullptr && !m_quitRequested) {
+        {
+            std::unique_lock<std::mutex> guard(m_restLock);
+            m_restSignal.wait_for(guard, std::chrono::milliseconds(kInvisibleRestWaitMs),
+                                  [this] { return m_restRung; });
+            m_restRung = false;
+        }
+        m_tasks.runPending();
+        m_mailbox.takeLatest();
+    }
+    m_tasks.close();
+    m_tasks.runPending();
+    int status = m_quitStatus;
+    if (status == 0) status = kExitDisplayLost;
+    if (m_options.endAfterDisplayLost) m_options.endAfterDisplayLost(status);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void Sdl2Host::handleEvent(const void* raw) {
@@ -364,8 +439,12 @@ void Sdl2Host::deliverTilt() {
     if (!m_terminating) m_events->accelerated(sample.x, sample.y, sample.z);
 }
 
-void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height) {
+void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool copyShown) {
     Window& w = *m_window;
+    ++m_handOver.frames;
+    const auto rowWords = static_cast<size_t>(width);
+    int first = 0;
+    int last = height - 1;
     if (w.texture == nullptr || w.textureWidth != width || w.textureHeight != height) {
         if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
         w.texture = SDL_CreateTexture(w.renderer, kFrameFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -376,8 +455,27 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height) {
             return;
         }
         SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_NONE);
+    } else {
+        // Only the band of rows that differ from the picture shown goes to the display; a frame equal
+        // to it sends nothing and is not presented again.
+        const auto rowDiffers = [&](int row) {
+            const size_t at = static_cast<size_t>(row) * rowWords;
+            return std::memcmp(pixels + at, w.shown.data() + at, rowWords * 4) != 0;
+        };
+        while (first < height && !rowDiffers(first)) ++first;
+        if (first == height) return;
+        while (!rowDiffers(last)) --last;
     }
-    SDL_UpdateTexture(w.texture, nullptr, pixels, width * 4);
+    const SDL_Rect band{0, first, width, last - first + 1};
+    SDL_UpdateTexture(w.texture, &band, pixels + static_cast<size_t>(first) * rowWords, width * 4);
+    m_handOver.uploads += 1;
+    m_handOver.rows += static_cast<uint64_t>(band.h);
+    const size_t words = rowWords * static_cast<size_t>(height);
+    if (w.shown.size() < words) w.shown.resize(words);
+    if (copyShown)
+        std::copy(pixels + static_cast<size_t>(first) * rowWords,
+                  pixels + static_cast<size_t>(last + 1) * rowWords,
+                  w.shown.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(first) * rowWords));
     m_needsRender = true;
 }
 
@@ -388,6 +486,7 @@ void Sdl2Host::render() {
     if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
     SDL_RenderPresent(w.renderer);
     m_needsRender = false;
+    ++m_handOver.presents;
 }
 
 void Sdl2Host::quit(int status) {
@@ -424,7 +523,7 @@ bool Sdl2Host::showLaunchImage(const std::string& path) {
     auto shared = std::make_shared<LaunchImage>(std::move(*image));
     runOnMain(
         [this, shared] {
-            if (!m_frameShown) showFrame(shared->pixels.data(), shared->width, shared->height);
+            if (!m_frameShown) showFrame(shared->pixels.data(), shared->width, shared->height, true);
         },
         false);
     return true;
@@ -433,6 +532,17 @@ bool Sdl2Host::showLaunchImage(const std::string& path) {
 void Sdl2Host::showFailure(const std::string& message) {
     std::lock_guard<std::mutex> guard(m_failureLock);
     if (m_failure.empty()) m_failure = message;
+}
+
+void Sdl2Host::showNotice(const std::string& message) {
+    std::lock_guard<std::mutex> guard(m_noticeLock);
+    if (m_noticesClosed ||
+        std::find(m_noticesSaid.begin(), m_noticesSaid.end(), message) != m_noticesSaid.end())
+        return;
+    m_noticesSaid.push_back(message);
+    MessageBoxProcess box;
+    if (box.start(MessageBoxProcess::Kind::Information, m_options.title, message))
+        m_noticeBoxes.push_back(box);
 }
 
 void Sdl2Host::vibrate(int) {
@@ -464,6 +574,11 @@ std::vector<uint32_t> Sdl2Host::readWindowPixels(int& width, int& height) {
     width = outputWidth;
     height = outputHeight;
     return pixels;
+}
+
+Sdl2Host::HandOver Sdl2Host::handOver() const {
+    return HandOver{m_handOver.frames.load(), m_handOver.uploads.load(), m_handOver.rows.load(),
+                    m_handOver.presents.load()};
 }
 
 uint32_t Sdl2Host::windowId() const {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/host/FrameMailbox.h"
 #include "platform/host/Host.h"
 #include "platform/host/MainTaskQueue.h"
+#include "platform/host/MessageBoxProcess.h"
 #include "platform/host/UrlOpener.h"
 
 namespace platform {
@@ -34,12 +36,18 @@ struct Sdl2HostOptions {
     bool midpKeys = false;
     // The program that opens web addresses.
     std::string urlOpener = "xdg-open";
+    // Called with the exit status once the application's tear-down after a lost display has ended;
+    // ends the process (the host ends it with that status when this is empty or returns).
+    std::function<void(int status)> endAfterDisplayLost;
 };
 
 class Sdl2Host : public Host {
 public:
     // Opens the window. The calling thread must be the one that later calls run(): SDL's video works
     // on one thread. Null when no window can be opened, with error set to one line for the user.
+    // The status the program ends with when its display goes away and the tear-down went well.
+    static constexpr int kExitDisplayLost = 5;
+
     static std::unique_ptr<Sdl2Host> open(const Sdl2HostOptions& options, std::string& error);
     ~Sdl2Host() override;
     Sdl2Host(const Sdl2Host&) = delete;
@@ -55,15 +63,35 @@ public:
     // A desktop has nothing to vibrate; the request is counted.
     void vibrate(int milliseconds) override;
     bool openUrl(const std::string& url) override;
-    // Kept until the loop has ended, then shown in a message box over the window.
+    // Kept until the loop has ended, then shown in a message box over the window, which closing the
+    // window, SIGINT or SIGTERM end as well.
     void showFailure(const std::string& message) override;
+    // Shown at once in a message box of its own process, the same text once; the program goes on and
+    // its end closes the box.
+    void showNotice(const std::string& message) override;
 
     // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
     // empty when it cannot be read. For tests and screenshots of a real window.
+    // Main thread, from Xlib's handler of a lost connection: the display has gone. Runs the
+    // application's tear-down as a close of the window does, without touching the display, and ends
+    // the process; never returns.
+    [[noreturn]] void endAfterDisplayLost();
+
     std::vector<uint32_t> readWindowPixels(int& width, int& height);
     // SDL's id of the window, for tests that push events at it.
     uint32_t windowId() const;
     uint64_t vibrations() const { return m_vibrations.load(); }
+
+    // What the window has sent its display so far: frames taken from the drawing threads, uploads to
+    // the texture (a frame equal to the one shown makes none), rows uploaded, and presents.
+    struct HandOver {
+        uint64_t frames = 0;
+        uint64_t uploads = 0;
+        uint64_t rows = 0;
+        uint64_t presents = 0;
+    };
+    // Any thread.
+    HandOver handOver() const;
 
 private:
     struct Window;
@@ -72,7 +100,9 @@ private:
     void wake();
     void handleEvent(const void* event);
     void deliverTilt();
-    void showFrame(const uint32_t* pixels, int width, int height);
+    // With copyShown the pixels are copied into the record of what is shown; without, the caller hands
+    // that record over itself.
+    void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);
     void render();
 
     const Sdl2HostOptions m_options;
@@ -95,9 +125,20 @@ private:
     std::atomic<bool> m_quitRequested{false};
     std::atomic<int> m_quitStatus{0};
     std::atomic<uint64_t> m_vibrations{0};
+    struct {
+        std::atomic<uint64_t> frames{0};
+        std::atomic<uint64_t> uploads{0};
+        std::atomic<uint64_t> rows{0};
+        std::atomic<uint64_t> presents{0};
+    } m_handOver;
     std::mutex m_failureLock;  // guards m_failure
     std::string m_failure;
+    std::mutex m_noticeLock;  // guards the three below
+    std::vector<std::string> m_noticesSaid;
+    std::vector<MessageBoxProcess> m_noticeBoxes;
+    bool m_noticesClosed = false;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_displayLost{false};
     // Main thread only.
     HostEvents* m_events = nullptr;
     bool m_terminating = false;

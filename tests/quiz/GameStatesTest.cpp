@@ -290,21 +290,28 @@ TEST_F(GameStates, StartUpStepAtBothResolutions) {
     }
 }
 
-// The player's line goes to System.err (standard output), to the program's own stderr and to the
-// host, which shows it in a message box where there is a window.
+// The line naming the file goes to System.err (standard output) and to the program's own stderr; the
+// host is asked for a box in the player's words (what happened, what to do; no bytes or blocks).
 TEST_F(GameStates, MissingOrDamagedStartUpFileIsSaidAndEndsTheProgramWithTheFailureStatus) {
     struct Case {
         const char* file;
         bool cut;  // cut to half its length, or else removed
         const char* said;
+        const char* box;
     };
+    const char* missing =
+        "Quill cannot start: some of its files are missing or cannot be read.\n\nInstall Quill again to "
+        "restore them.";
+    const char* damaged =
+        "Quill cannot start: some of its files are damaged.\n\nInstall Quill again to repair them.";
     for (const Case& k :
-         {Case{"Default_png", false, "The quiz cannot start: /Default.png is missing or unreadable"},
+         {Case{"Default_png", false, "The quiz cannot start: /Default.png is missing or unreadable", missing},
           Case{"qv_loading_anim_05_LOW_png", false,
-               "The quiz cannot start: /qv_loading_anim_05_LOW.png is missing or unreadable"},
-          Case{"topics.dat", false, "The quiz cannot start: \"topics.dat\" is missing or unreadable"},
-          Case{"topics.dat", true, "The quiz cannot start: \"topics.dat\" is missing or unreadable"},
-          Case{"pk0", true, "The quiz cannot start: pk0 is damaged: "}}) {
+               "The quiz cannot start: /qv_loading_anim_05_LOW.png is missing or unreadable", missing},
+          Case{"topics.dat", false, "The quiz cannot start: \"topics.dat\" is missing or unreadable",
+               missing},
+          Case{"topics.dat", true, "The quiz cannot start: \"topics.dat\" is missing or unreadable", missing},
+          Case{"pk0", true, "The quiz cannot start: pk0 is damaged: ", damaged}}) {
         SCOPED_TRACE(std::string(k.file) + (k.cut ? " cut short" : " missing"));
         testsupport::TemporaryDirectory bundle;
         resbuild::BundleBuilder::writeFiles(toolstest::testBundle(), bundle.path());
@@ -328,7 +335,7 @@ TEST_F(GameStates, MissingOrDamagedStartUpFileIsSaidAndEndsTheProgramWithTheFail
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         const std::vector<std::string> shown = driver->host.failuresShown();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ("quill: " + shown[0] + "\n", err);
+        EXPECT_EQ(shown[0], k.box);
         EXPECT_EQ(driver->waitForExit(), AppMidlet::kExitApplicationFailed);
         driver.reset();
     }

@@ -2,15 +2,21 @@
 // desktop would send them, and the window's pixels are read back.
 #include "platform/host/Sdl2Host.h"
 
+#include <signal.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "platform/codecs/PngEncoder.h"
+#include "platform/host/MessageBoxProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/RecordingHostEvents.h"
 #include "tests/support/ScopedVariable.h"
@@ -22,6 +28,13 @@ namespace {
 using platform::Sdl2Host;
 using platform::Sdl2HostOptions;
 using testsupport::RecordingHostEvents;
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
 
 uint32_t pixelWord(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
     uint32_t word;
@@ -171,6 +184,103 @@ TEST_F(Sdl2HostTest, LaunchImageUntilTheFirstFrameThenFramesShownOpaque) {
         EXPECT_EQ(windowPixels(*host), expected);
     });
     EXPECT_EQ(events.eventsOffMainThread(), 0);
+}
+
+// A game screen waiting for an answer: the settled screen hands over the same frame again and again,
+// the answer timer changes a band of rows. Only what changed goes to the display.
+TEST_F(Sdl2HostTest, OnlyChangedFramesArePresentedAndOnlyTheirChangedRowsUploaded) {
+    auto host = openHost();
+    ASSERT_NE(host, nullptr);
+    RecordingHostEvents events(*host);
+    runDriven(*host, events, [&] {
+        std::vector<uint32_t> frame(8 * 6, pixelWord(0, 0, 90, 255));
+        // Hands the frame over and waits until the window has taken it.
+        const auto handOver = [&] {
+            const uint64_t taken = host->handOver().frames;
+            host->presentFrame(frame.data(), 8, 6, 8);
+            ASSERT_TRUE(testsupport::eventually([&] { return host->handOver().frames == taken + 1; }));
+            settle(*host);
+        };
+        handOver();
+        const Sdl2Host::HandOver first = host->handOver();
+        EXPECT_EQ(first.uploads, 1u);
+        EXPECT_EQ(first.rows, 6u);
+        EXPECT_GE(first.presents, 1u);
+
+        // Settled: five more of the same frame send nothing and present nothing.
+        for (int i = 0; i < 5; ++i) handOver();
+        Sdl2Host::HandOver now = host->handOver();
+        EXPECT_EQ(now.frames, 6u);
+        EXPECT_EQ(now.uploads, 1u);
+        EXPECT_EQ(now.rows, 6u);
+        EXPECT_EQ(now.presents, first.presents);
+
+        // Answering: the timer (rows 1 and 2, left half) ticks; each tick uploads those two rows and
+        // presents once.
+        for (int tick = 1; tick <= 3; ++tick) {
+            for (int y = 1; y <= 2; ++y)
+                for (int x = 0; x < 4; ++x)
+                    frame[y * 8 + x] = pixelWord(static_cast<uint8_t>(60 * tick), 0, 0, 255);
+            handOver();
+        }
+        now = host->handOver();
+        EXPECT_EQ(now.uploads, 4u);
+        EXPECT_EQ(now.rows, 6u + 3 * 2);
+        EXPECT_EQ(now.presents, first.presents + 3);
+
+        // Changes in the first and the last row: the band between them goes, and the window shows the
+        // frame exactly (the rows not sent are still the ones shown before).
+        frame[0] = pixelWord(0, 255, 0, 255);
+        frame[47] = pixelWord(255, 255, 255, 255);
+        handOver();
+        EXPECT_EQ(host->handOver().rows, 12u + 6);
+        std::vector<uint32_t> expected(48, 0x00005A);
+        for (int y = 1; y <= 2; ++y)
+            for (int x = 0; x < 4; ++x) expected[y * 8 + x] = 0xB40000;
+        expected[0] = 0x00FF00;
+        expected[47] = 0xFFFFFF;
+        EXPECT_EQ(windowPixels(*host), expected);
+    });
+}
+
+// A notice is a box of its own process (here a stand-in that writes down what it was asked to show and
+// stays up): the same text once, and the program's end closes the boxes still up rather than wait.
+TEST_F(Sdl2HostTest, NoticesAreShownOnceEachAndEndWithTheProgram) {
+    testsupport::TemporaryDirectory directory;
+    const std::string asked = (directory.path() / "asked").string();
+    const std::string pids = (directory.path() / "pids").string();
+    const std::string program = (directory.path() / "box").string();
+    {
+        std::ofstream box(program);
+        box << "#!/bin/sh\necho \"$2|$3|$4\" >>" << asked << "\necho $$ >>" << pids << "\nexec sleep 3600\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    platform::MessageBoxProcess::setProgramForTests(program);
+    auto host = openHost();
+    ASSERT_NE(host, nullptr);
+    RecordingHostEvents events(*host);
+    runDriven(*host, events, [&] {
+        host->showNotice("The question bank cannot be used.");
+        std::thread other([&] { host->showNotice("Your saved progress could not be read."); });
+        other.join();
+        host->showNotice("The question bank cannot be used.");
+        EXPECT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 2; }));
+    });
+    platform::MessageBoxProcess::setProgramForTests("/proc/self/exe");
+    std::vector<std::string> shown = readLines(asked);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"information|Quill test|The question bank cannot be used.",
+                                        "information|Quill test|Your saved progress could not be read."}));
+    // Both boxes went with the loop's end.
+    for (const std::string& pid : readLines(pids)) {
+        if (kill(std::stoi(pid), 0) != 0) continue;
+        ADD_FAILURE() << "box " << pid << " is still up";
+        kill(std::stoi(pid), SIGKILL);
+    }
+    // Once the loop has ended no box is started any more.
+    host->showNotice("Too late.");
+    EXPECT_EQ(readLines(asked).size(), 2u);
 }
 
 TEST_F(Sdl2HostTest, MouseAndFirstFingerAreTouchesInPoints) {

@@ -1,0 +1,72 @@
+#!/bin/sh
+# The X server ended under the program in the middle of a test: the program ends as when its window is
+# closed (the tear-down runs, the progress stays saved), with exit status 5 and one line on stderr, and
+# is not killed by a signal. Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR; needs Xvfb and xdotool.
+quill=$1 bundle=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
+failures=0
+
+# A display number of its own: the lowest with neither a lock file nor a socket.
+n=70
+while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+tries=0
+until DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ $tries -gt 600 ]; then echo "FAIL Xvfb did not start"; cat "$work/xvfb.log"; kill $xvfb; exit 1; fi
+    sleep 0.1
+done
+
+# The driver's GL libraries keep what they allocate until the process ends: the leak check is the
+# headless runs'.
+DISPLAY=:$n ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" XDG_RUNTIME_DIR="$work" \
+    "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/out" 2>"$work/err" &
+pid=$!
+window=$(DISPLAY=:$n timeout 120 xdotool search --sync --name '^Quill$' | head -1)
+# New Test, then the first answer, which the quiz saves at once; tried again until the progress store
+# changes (a slow start-up loses the first clicks). The wait is long only to ride out a loaded machine.
+saved() { cat "$work"/data/rs_* 2>/dev/null | cksum; }
+before=$(saved)
+tries=0
+while [ "$(saved)" = "$before" ] && [ $tries -lt 60 ]; do
+    DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
+    sleep 1
+    DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
+    sleep 2
+    tries=$((tries + 1))
+done
+# The save is a rename: whatever is there now is the whole record.
+sleep 1
+kill -TERM $xvfb
+wait $xvfb
+(sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
+guard=$!
+wait $pid
+status=$?
+kill $guard 2>/dev/null
+grep -v "no audio device" "$work/err" >"$work/err-lines"
+lines=$(wc -l <"$work/err-lines")
+if [ $status -ne 5 ] || [ "$lines" -ne 1 ] || ! grep -q "^quill: the display went away; the program ends$" "$work/err-lines"; then
+    echo "FAIL exit $status (want 5, no signal), $lines lines on stderr (want the display's one):"
+    cat "$work/err"
+    failures=$((failures + 1))
+fi
+
+# The answers given are found at the next start: one to three in the test.
+found=0
+for counter in test-right test-wrong; do
+    for count in 1 2 3; do
+        printf 'wait-state MAIN_MENU\nexpect %s %d\nquit\n' $counter $count >"$work/check.txt"
+        if "$quill" --headless --scale 1 --bundle "$bundle" --data "$work/data" --script "$work/check.txt" \
+            >/dev/null 2>"$work/check-err"; then
+            found=1
+        fi
+    done
+done
+if [ $found -ne 1 ]; then
+    echo "FAIL the answers given before the display went away were not found at the next start"
+    failures=$((failures + 1))
+fi
+[ $failures -eq 0 ]

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Failures said in the window as well as on stderr, on a private X display (Xvfb): a launch that fails
+# with a display there, and the quiz refusing its bundle, each ask for a message box (a process of the
+# program's own) in the player's words; SIGTERM, or the player closing the box, ends the program with its
+# status and the box with it. Usage: failure-boxes.sh QUILL BUNDLE WORK_DIR; needs Xvfb.
+quill=$1 bundle=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+command -v Xvfb >/dev/null || { echo "needs Xvfb"; exit 77; }
+failures=0
+
+n=70
+while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+tries=0
+until [ -e /tmp/.X11-unix/X$n ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 600 ]; then echo "FAIL Xvfb did not start"; exit 1; fi
+    sleep 0.1
+done
+
+# check NAME STATUS ENDING TEXT -- ARGS...: quill ARGS in the window asks for a box holding TEXT with
+# nothing of bytes or blocks in it; ENDING (term: SIGTERM to the program; close: the box's process
+# ends, as when the player closes it) then ends the program with STATUS, and no box is left.
+check() {
+    name=$1 status=$2 ending=$3 text=$4
+    shift 5
+    DISPLAY=:$n XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$quill" "$@" >"$work/out" 2>"$work/err" &
+    pid=$!
+    box=
+    tries=0
+    while [ -z "$box" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
+        box=$(pgrep -P $pid -f -- --message-box | head -1)
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    said=
+    [ -n "$box" ] && said=$(tr '\0' '\n' <"/proc/$box/cmdline" | tail -n +5)
+    if [ -z "$box" ] || ! printf '%s' "$said" | grep -qF -- "$text" || printf '%s' "$said" | grep -qiE 'byte|block'; then
+        echo "FAIL $name: the box says '$said' (want '$text', without bytes or blocks)"
+        failures=$((failures + 1))
+    fi
+    if [ "$ending" = term ]; then kill -TERM $pid; else [ -n "$box" ] && kill -TERM "$box"; fi
+    (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
+    guard=$!
+    wait $pid
+    got=$?
+    kill $guard 2>/dev/null
+    if [ $got -ne "$status" ] || { [ -n "$box" ] && kill -0 "$box" 2>/dev/null; }; then
+        echo "FAIL $name: exit $got (want $status), box $([ -n "$box" ] && kill -0 "$box" 2>/dev/null && echo left up || echo gone)"
+        cat "$work/err"
+        failures=$((failures + 1))
+    fi
+}
+
+check "bundle missing" 3 term "Install Quill again, or start it with --bundle" -- \
+    --scale 1 --bundle "$work/none" --data "$work/data"
+check "data folder cannot be made" 3 close "Start it with --data and a folder you can write to" -- \
+    --scale 1 --bundle "$bundle" --data /proc/quill-data
+rm -rf "$work/bundle" && cp -r "$bundle" "$work/bundle" && truncate -s 1000 "$work/bundle/pk0"
+check "pack cut short" 4 term "Quill cannot start: some of its files are damaged." -- \
+    --scale 1 --bundle "$work/bundle" --data "$work/data"
+check "pack cut short, box closed" 4 close "Install Quill again to repair them." -- \
+    --scale 1 --bundle "$work/bundle" --data "$work/data"
+[ $failures -eq 0 ]
