@@ -24,6 +24,8 @@ struct ThreadHolds {
     // plain pointer, so that it outlives the thread's other thread_locals.
     std::deque<std::function<void()>>* drops = nullptr;
     bool dropping = false;
+    // While a call made where no lock was held runs at once: the calls it keeps, which follow it.
+    std::deque<std::function<void()>>* followers = nullptr;
 };
 
 thread_local ThreadHolds perThread;
@@ -107,23 +109,48 @@ struct InApplicationScope {
     InApplicationScope& operator=(const InApplicationScope&) = delete;
 };
 
-// Runs every kept call in order, those kept meanwhile included. The caller has the application's turn.
+// Runs a call whose throw nobody waits for: the user's key or the tick that caused it has been handled
+// already. The throw is told, and the calls behind it still run.
+void runLogged(std::function<void()>& call) {
+    try {
+        call();
+    } catch (java::lang::Throwable& e) {
+        JavaPtr<java::lang::String> message = e.getMessage();
+        logThrown(e.getClassTypeName(), message ? toUtf8(message).c_str() : "(no message)");
+    } catch (std::exception& e) {
+        logThrown("a C++ exception", e.what());
+    } catch (...) {
+        logThrown("an unknown exception", "(no message)");
+    }
+}
+
+// Runs a call, then the calls it kept in turn, in order.
+void runWithFollowers(ThreadHolds& mine, std::function<void()>& call) {
+    std::deque<std::function<void()>> followers;
+    std::deque<std::function<void()>>* outer = std::exchange(mine.followers, &followers);
+    runLogged(call);
+    while (!followers.empty()) {
+        std::function<void()> next = std::move(followers.front());
+        followers.pop_front();
+        runLogged(next);
+    }
+    mine.followers = outer;
+}
+
+// Runs the calls kept so far, in order, each followed by the calls it keeps; calls others keep meanwhile
+// wait for the next dispatch point, so that no dispatcher is held for good by a steady stream. The caller
+// has the application's turn.
 void runKept(ThreadHolds& mine) {
     InApplicationScope inside(mine);
+    size_t count = 0;
+    {
+        KeptCalls& k = kept();
+        std::lock_guard<std::mutex> lock(k.mutex);
+        count = k.calls.size();
+    }
     std::function<void()> call;
-    while (popKept(call)) {
-        // Nobody waits for these calls to return a throw to: the user's key or the tick that caused
-        // them has been handled already. The throw is told, and the calls behind it still run.
-        try {
-            call();
-        } catch (java::lang::Throwable& e) {
-            JavaPtr<java::lang::String> message = e.getMessage();
-            logThrown(e.getClassTypeName(), message ? toUtf8(message).c_str() : "(no message)");
-        } catch (std::exception& e) {
-            logThrown("a C++ exception", e.what());
-        } catch (...) {
-            logThrown("an unknown exception", "(no message)");
-        }
+    for (size_t i = 0; i < count && popKept(call); ++i) {
+        runWithFollowers(mine, call);
         // Its captures (the last reference to an item or a listener, maybe) go here, still outside.
         call = nullptr;
     }
@@ -176,15 +203,31 @@ void LCDUILock::callOutside(std::function<void()> call) {
         // application's that calls kept by others want.
         std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
         if (turn.owns_lock() && !callsWaiting()) {
-            // The calls it keeps in turn (a command's listener, then the item's own handling) follow it.
+            // The calls it keeps in turn (a command's listener, then the item's own handling) follow it,
+            // and only those: the calls others keep meanwhile wait for their dispatch point. Its own
+            // throw reaches the caller.
+            InApplicationScope inside(mine);
+            std::deque<std::function<void()>> followers;
             struct RunFollowers {
                 ThreadHolds& mine;
-                ~RunFollowers() { runKept(mine); }
-            } followers{mine};
-            InApplicationScope inside(mine);
+                std::deque<std::function<void()>>& followers;
+                ~RunFollowers() {
+                    while (!followers.empty()) {
+                        std::function<void()> next = std::move(followers.front());
+                        followers.pop_front();
+                        runLogged(next);
+                    }
+                    mine.followers = nullptr;
+                }
+            } run{mine, followers};
+            mine.followers = &followers;
             call();
             return;
         }
+    }
+    if (mine.followers != nullptr) {
+        mine.followers->push_back(std::move(call));
+        return;
     }
     keepCall(std::move(call));
     // The next dispatch point runs it: the tick's among them, so the ticker is woken.
@@ -210,13 +253,13 @@ bool LCDUILock::callsWaiting() {
 void LCDUILock::dispatch() {
     ThreadHolds& mine = holds();
     // Inside application code the outer run picks up what this thread keeps.
-    if (mine.depth > 0 || mine.paintDepth > 0 || mine.inApplication) return;
-    while (callsWaiting()) {
+    if (mine.depth > 0 || mine.paintDepth > 0 || mine.inApplication || !callsWaiting()) return;
+    {
         std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
-        // Another thread runs the calls, and runs these too: it looks again after it lets go.
-        if (!turn.owns_lock()) return;
-        runKept(mine);
+        // Another thread runs the calls; what it leaves waits for the next point.
+        if (turn.owns_lock()) runKept(mine);
     }
+    if (callsWaiting()) TickerWake::wake();
 }
 
 bool LCDUILock::ask(const std::function<void()>& ask) {

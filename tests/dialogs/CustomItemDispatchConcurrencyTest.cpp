@@ -22,6 +22,7 @@
 #include "graphics/Graphics.h"
 #include "shell/Canvas.h"
 #include "shell/EntryFunctions.h"
+#include "shell/ItemStateListener.h"
 #include "shell/LCDUILock.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
 #include "tests/support/Signal.h"
@@ -35,6 +36,7 @@ using javax::microedition::lcdui::Form;
 using javax::microedition::lcdui::FormCanvas;
 using javax::microedition::lcdui::Graphics;
 using javax::microedition::lcdui::Item;
+using javax::microedition::lcdui::ItemStateListener;
 using javax::microedition::lcdui::LCDUIGuard;
 using javax::microedition::lcdui::LCDUILock;
 using javax::microedition::lcdui::StringItem;
@@ -102,6 +104,10 @@ public:
     void traverseOut() override {
         callback("traverseOut", [] { return 0; });
     }
+    // What the item's state listener does with the news.
+    void stateHeard() {
+        callback("state", [] { return 0; });
+    }
 
     // Hooks, set before the item is shown or while no callback runs.
     std::function<void(int paintCount)> onPaint;
@@ -140,6 +146,21 @@ public:
         return this;
     }
     void paint(const JavaPtr<Graphics>&) override {}
+};
+
+// The application's item state listener.
+class StateListener : public java::lang::Object, public ItemStateListener {
+    TESL_CLASS(StateListener, "dialogstest.StateListener", java::lang::Object, ItemStateListener)
+public:
+    StateListener() noexcept {}
+    StateListener* TESLinvokeconstructor() {
+        Object::TESLinvokeconstructor();
+        return this;
+    }
+    void itemStateChanged(const JavaPtr<Item>& item) override {
+        if (auto* hooked = static_cast<HookedItem*>(item->castAsTypeID(HookedItem::TESLclassTypeID)))
+            hooked->stateHeard();
+    }
 };
 
 class CustomItemDispatchConcurrencyTest : public dialogstest::HighLevelScreensFixture {
@@ -327,8 +348,9 @@ TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightGoneIsNotU
     EXPECT_NE(form->getFormCanvas()->getTraversedItem().get(), asked.get());
 }
 
-// Keys and touches from the main thread while the ticker lays the form out and paints it, each callback
-// sleeping a little: no two callbacks of the item ever run at once.
+// Keys and touches from the main thread while the ticker lays the form out and paints it and an
+// application thread tells the item's state listener, each callback sleeping a little: no two callbacks
+// ever run at once.
 TEST_F(CustomItemDispatchConcurrencyTest, ItemCallbacksNeverOverlap) {
     testsupport::Watchdog watchdog;
     JavaPtr<Form> form = jnew<Form>(jstr("Serial"));
@@ -341,25 +363,45 @@ TEST_F(CustomItemDispatchConcurrencyTest, ItemCallbacksNeverOverlap) {
     const int x = item->m_x + item->m_contentX + 5;
     const int y = item->m_y + item->m_contentY + 5 - canvas->m_screenToLogicalOffsetY();
 
+    form->setItemStateListener(jnew<StateListener>());
+
     std::atomic<bool> running{true};
+    std::atomic<int> ticks{0};
+    std::atomic<int> notices{0};
     std::thread ticker([&] {
         while (running.load()) {
             item->invalidate();
             tick(form);
+            ticks.fetch_add(1);
+        }
+    });
+    std::thread application([&] {
+        while (running.load()) {
+            item->notifyStateChanged();
+            notices.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     for (int i = 0; i < 150; ++i) {
         key(canvas, Canvas::KEY_NUM5);
         canvas->pointerPressed(x, y);
         canvas->pointerReleased(x, y);
+        // Room for the other threads' turns between events, as between a user's touches.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    // The other two threads do their share too before the run ends.
+    const int ticksSoFar = ticks.load();
+    const int noticesSoFar = notices.load();
+    while (ticks.load() < ticksSoFar + 5 || notices.load() < noticesSoFar + 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     running.store(false);
     ticker.join();
+    application.join();
     tick(form);
 
     EXPECT_EQ(HookedItem::overlaps.load(), 0);
     // Every kind of callback ran in the stretch, so the count covers them all.
-    for (const char* kind : {"size", "paint", "key", "pointer"})
+    for (const char* kind : {"size", "paint", "key", "pointer", "state"})
         EXPECT_NE(std::find(item->kinds.begin(), item->kinds.end(), kind), item->kinds.end()) << kind;
 }
 
