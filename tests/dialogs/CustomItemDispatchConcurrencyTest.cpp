@@ -128,10 +128,15 @@ private:
             ~Leave() { inside.fetch_sub(1); }
         } leave;
         if (pause.count() > 0) std::this_thread::sleep_for(pause);
-        if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+        {
+            // The record survives callbacks that do overlap, so that the count below reports them.
+            std::lock_guard<std::mutex> lock(m_kindsMutex);
+            if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+        }
         return static_cast<int>(body());
     }
 
+    std::mutex m_kindsMutex;
     std::atomic<int> m_width{0};
     std::atomic<int> m_height{0};
 };
