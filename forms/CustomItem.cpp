@@ -13,22 +13,22 @@ CustomItem* CustomItem::TESLinvokeconstructor(const JavaPtr<java::lang::String>&
     return this;
 }
 
-// The sizes are the application's answers: asked before the layout that uses them, or else now with the
-// screens' lock let go.
+// The sizes are the application's answers as last asked. Without one, the application asking its own
+// item is answered now; under a lock of the screens the size is unknown (0) until the next ask.
 int CustomItem::getMinimumHeight() {
     {
         LCDUIGuard lock(LCDUILock::mutex());
-        if (m_layoutSizes) return m_layoutSizes->minHeight;
+        if (m_askedSizes) return m_askedSizes->minHeight;
     }
-    return LCDUILock::callUnheld([this] { return getMinContentHeight(); });
+    return LCDUILock::anyHeldByCurrentThread() ? 0 : getMinContentHeight();
 }
 
 int CustomItem::getMinimumWidth() {
     {
         LCDUIGuard lock(LCDUILock::mutex());
-        if (m_layoutSizes) return m_layoutSizes->minWidth;
+        if (m_askedSizes) return m_askedSizes->minWidth;
     }
-    return LCDUILock::callUnheld([this] { return getMinContentWidth(); });
+    return LCDUILock::anyHeldByCurrentThread() ? 0 : getMinContentWidth();
 }
 
 void CustomItem::hideNotify() {}

@@ -1,6 +1,9 @@
 #include "forms/Form.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
 #include <vector>
 
 #include "forms/FormCanvas.h"
@@ -11,6 +14,7 @@
 #include "runtime/IllegalStateException.h"
 #include "runtime/IndexOutOfBoundsException.h"
 #include "runtime/NullPointerException.h"
+#include "runtime/Throwable.h"
 #include "shell/CommandListener.h"
 #include "shell/ItemStateListener.h"
 #include "shell/LCDUILock.h"
@@ -115,11 +119,60 @@ int Form::getWidth() {
 }
 
 void Form::relayout() {
+    askLayoutSizes();
     LCDUIGuard lock(LCDUILock::mutex());
     JavaPtr<FormCanvas> canvas = getFormCanvas();
     if (canvas) canvas->relayoutFormItems();
-    setNeedsRelayout(false);
+    // A layout made with answers asked before the last change is not the layout the form needs.
+    Screen::setNeedsRelayout(m_askedGeneration != m_layoutGeneration.load() && hasApplicationItems());
     if (canvas) canvas->setNeedsRepaint();
+}
+
+void Form::setNeedsRelayout(bool needed) {
+    if (needed) m_layoutGeneration.fetch_add(1);
+    Screen::setNeedsRelayout(needed);
+}
+
+bool Form::hasApplicationItems() {
+    LCDUIGuard lock(LCDUILock::mutex());
+    for (int i = 0; m_items && i < m_items->length; ++i) {
+        if (m_items->data[i]->isApplicationItem()) return true;
+    }
+    return false;
+}
+
+void Form::askLayoutSizes() {
+    if (LCDUILock::anyHeldByCurrentThread()) return;
+    std::vector<JavaPtr<Item>> custom;
+    uint64_t generation = 0;
+    {
+        LCDUIGuard lock(LCDUILock::mutex());
+        generation = m_layoutGeneration.load();
+        for (int i = 0; m_items && i < m_items->length; ++i) {
+            if (m_items->data[i]->isApplicationItem()) custom.push_back(m_items->data[i]);
+        }
+    }
+    if (custom.empty()) {
+        LCDUIGuard lock(LCDUILock::mutex());
+        m_askedGeneration = generation;
+        return;
+    }
+    std::vector<std::optional<Item::ContentSizes>> answers(custom.size());
+    for (size_t i = 0; i < custom.size(); ++i) {
+        try {
+            LCDUILock::ask([&] { answers[i] = custom[i]->askContentSizes(); });
+        } catch (java::lang::Throwable& e) {
+            std::fprintf(stderr, "quill: a custom item's size query threw %s\n", e.getClassTypeName());
+        } catch (std::exception& e) {
+            std::fprintf(stderr, "quill: a custom item's size query threw: %s\n", e.what());
+        }
+    }
+    LCDUIGuard lock(LCDUILock::mutex());
+    for (size_t i = 0; i < custom.size(); ++i) {
+        // An item the form let go of meanwhile is laid out by its new form, which asks it itself.
+        if (answers[i] && custom[i]->owner() == this) custom[i]->setAskedSizes(*answers[i]);
+    }
+    m_askedGeneration = generation;
 }
 
 void Form::m_checkFreeItem(const JavaPtr<Item>& item) {
@@ -272,6 +325,11 @@ int Form::usableWidth() {
     return canvas ? canvas->usableWidth() : 0;
 }
 
+uint64_t Form::highlightGeneration() {
+    LCDUIGuard lock(LCDUILock::mutex());
+    return m_highlightGeneration;
+}
+
 void Form::setCanvasNeedsRepaint() {
     if (JavaPtr<FormCanvas> canvas = getFormCanvas()) canvas->setNeedsRepaint();
 }
@@ -305,6 +363,7 @@ void Form::m_highlightItem(int index, int how) {
     JavaPtr<FormCanvas> canvas = getFormCanvas();
     if (canvas) canvas->setFormItemCommands(item->getCommands(), item->getDefaultCommand());
     m_highlightedItem = item;
+    ++m_highlightGeneration;
     if (canvas) {
         if (how == HIGHLIGHT_AUTO) canvas->itemAutoHighlighted(item.get());
         canvas->setNeedsRepaint();
@@ -315,6 +374,7 @@ bool Form::m_unhighlightItem(int index) {
     LCDUIGuard lock(LCDUILock::mutex());
     if (!m_highlightedItem || index < 0 || m_indexForItem(m_highlightedItem.get()) != index) return false;
     JavaPtr<Item> item = std::move(m_highlightedItem);
+    ++m_highlightGeneration;
     JavaPtr<FormCanvas> canvas = getFormCanvas();
     if (canvas) canvas->setFormItemCommands(nullptr, nullptr);
     item->deliver([](Item& i) { i.traverseOut(); });
@@ -326,6 +386,7 @@ void Form::setNeverHighlightItems(bool) {
     LCDUIGuard lock(LCDUILock::mutex());
     m_neverHighlightItems = true;
     m_highlightedItem = nullptr;
+    ++m_highlightGeneration;
 }
 
 bool Form::neverHighlightItems() {

@@ -7,6 +7,7 @@
 // takes the screens' lock (shell/LCDUILock.h); the pinned list is read and changed only under it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "forms/ItemOwner.h"
@@ -43,8 +44,15 @@ public:
     // The viewport: the canvas's unreserved area, without title, ticker, soft keys, keyboard and scroll bar.
     int getHeight() override;
     int getWidth() override;
-    // Lays the items out on the canvas, clears the relayout flag and asks for a repaint.
+    // Lays the items out on the canvas and asks for a repaint. Custom items' sizes are those last asked
+    // (askLayoutSizes, which this runs first when the thread holds no lock). The relayout flag is left
+    // set when the form changed after those answers were asked, so that the next tick asks again.
     void relayout() override;
+    // Every request for a layout counts a generation of the form.
+    void setNeedsRelayout(bool needed) override;
+    // Asks the custom items for their content sizes, with no lock held (nothing when one is), and keeps
+    // the answers for the layouts to come. An item whose query throws keeps the answers it had.
+    void askLayoutSizes();
 
     // The form's own operations, in this order. All throw without a message.
     virtual int append(const JavaPtr<Image>& img);
@@ -77,6 +85,7 @@ public:
     void itemStateChanged(const JavaPtr<Item>& item) override;
     int usableWidth() override;
     void setCanvasNeedsRepaint() override;
+    uint64_t highlightGeneration() override;
 
     // Removes the item at index without touching the highlight; IndexOutOfBoundsException for a bad index.
     bool deleteInternal(int index);
@@ -99,6 +108,9 @@ public:
     // The form's own canvas; null only while the form is being built or torn down.
     JavaPtr<FormCanvas> getFormCanvas();
 
+    // Whether a custom item is among the items.
+    bool hasApplicationItems();
+
     // Lets go of every pinned form that nothing outside refers to, neither the form nor any of its items.
     // Display calls it after each change of the current displayable and at tear-down.
     static void tidyUp();
@@ -118,6 +130,11 @@ protected:
     bool m_itemStateListenerIsSelf = false;
     Displayable* m_ownerScreen = nullptr;
     bool m_commandListenerIsOwner = false;
+    // Requests for a layout so far, and the one the custom items' sizes were last asked at.
+    std::atomic<uint64_t> m_layoutGeneration{0};
+    uint64_t m_askedGeneration = 0;
+    // Moves of the highlight so far; under the screens' lock.
+    uint64_t m_highlightGeneration = 0;
 
     // Every form constructed since the last tidyUp and every form tidyUp kept; null when none.
     static inline JavaPtr<FormArray> m_pinnedForms;

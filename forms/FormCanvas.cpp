@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "runtime/Throwable.h"
 #include "screens/TouchScreenAreaManager.h"
 #include "shell/CommandListener.h"
 #include "shell/Display.h"
@@ -142,22 +145,10 @@ bool FormCanvas::m_itemTakesOwnRow(Item* item) {
 
 void FormCanvas::relayoutFormItems() {
     LCDUIGuard lock(LCDUILock::mutex());
-    Form* form = m_formParent();
-    if (form == nullptr || m_relayoutInProgress) return;
-    JavaPtr<ItemArray> asked = form->getItems();
-    if (!asked) return;
-    // Custom items' sizes are the application's answers: asked first, each with the lock let go, and
-    // used by this layout alone.
-    for (int i = 0; i < asked->length; ++i) asked->data[i]->askLayoutSizes();
-    struct ForgetSizes {
-        const JavaPtr<ItemArray>& items;
-        ~ForgetSizes() {
-            for (int i = 0; i < items->length; ++i) items->data[i]->forgetLayoutSizes();
-        }
-    } forget{asked};
-    // The form may have changed while the lock was let go.
-    form = m_formParent();
-    if (form == nullptr || m_relayoutInProgress) return;
+    // Counted for the whole layout, which calls no application code and so holds the lock throughout:
+    // custom items' sizes are the answers asked beforehand (Form::askLayoutSizes).
+    JavaPtr<Form> form(m_formParent());
+    if (!form || m_relayoutInProgress) return;
     JavaPtr<ItemArray> items = form->getItems();
     if (!items) return;
     RelayoutScope running(m_relayoutInProgress);
@@ -214,9 +205,15 @@ void FormCanvas::relayoutFormItems() {
 
     if (JavaPtr<Item> highlighted = form->getHighlightedItem()) {
         JavaPtr<JArray<int>> rect = m_defaultVisRect_inout(highlighted.get());
-        if (m_traversedItem == highlighted)
-            highlighted->traverseFromForm(0, form->getWidth(), form->getHeight(), rect);
-        ensureHighlightedItemVisible(rect);
+        if (m_traversedItem == highlighted) {
+            // The item holding internal focus says where it wants the view, in its own time for a
+            // custom item.
+            JavaPtr<FormCanvas> self(this);
+            highlighted->traverseFromForm(0, form->getWidth(), form->getHeight(), rect,
+                                          [self, rect](bool) { self->ensureHighlightedItemVisible(rect); });
+        } else {
+            ensureHighlightedItemVisible(rect);
+        }
     }
 }
 
@@ -559,9 +556,11 @@ void FormCanvas::itemAutoHighlighted(Item* item) {
     if (form == nullptr) return;
     JavaPtr<Item> held(item);
     JavaPtr<JArray<int>> rect = m_defaultVisRect_inout(item);
-    const bool kept = item->traverseFromForm(0, form->getWidth(), form->getHeight(), rect);
-    m_traversedItem = kept ? held : nullptr;
-    ensureHighlightedItemVisible(rect);
+    JavaPtr<FormCanvas> self(this);
+    item->traverseFromForm(0, form->getWidth(), form->getHeight(), rect, [self, held, rect](bool kept) {
+        self->m_traversedItem = kept ? held : nullptr;
+        self->ensureHighlightedItemVisible(rect);
+    });
 }
 
 JavaPtr<JArray<int>> FormCanvas::m_defaultVisRect_inout(Item* item) {
@@ -645,7 +644,7 @@ int FormCanvas::m_findNextItemIndexVertically(int dir, int index) {
 
 void FormCanvas::m_handleKeyEvent(int key, KeyEventType type) {
     LCDUIGuard lock(LCDUILock::mutex());
-    // Counted: a custom item's traverse runs with the lock let go, and the form must outlive it.
+    // Counted: a custom item's traverse answers later, and its answer is applied to this form.
     JavaPtr<Form> form(m_formParent());
     if (!form) return;
     JavaPtr<ItemArray> items = form->getItems();
@@ -671,50 +670,19 @@ void FormCanvas::m_handleKeyEvent(int key, KeyEventType type) {
         if (action == Canvas::LEFT || action == Canvas::RIGHT) how = Form::HIGHLIGHT_HORIZONTAL;
         if (action == Canvas::UP || action == Canvas::DOWN) how = Form::HIGHLIGHT_VERTICAL;
         if (how == 0) return;
-        const int viewWidth = form->getWidth();
-        const int viewHeight = form->getHeight();
-        // Moves the highlight to the target and lets it take internal focus from the key's direction.
-        auto moveTo = [&](int target) {
-            form->m_highlightItem(target, how);
-            JavaPtr<Item> next = form->getHighlightedItem();
-            if (!next) return;
-            JavaPtr<JArray<int>> rect = m_defaultVisRect_inout(next.get());
-            const bool kept = next->traverseFromForm(action, viewWidth, viewHeight, rect);
-            m_traversedItem = kept ? next : nullptr;
-            ensureHighlightedItemVisible(rect);
-        };
         if (!item) {
             // No highlight on a form that can have one: the key starts it at the first item.
-            moveTo(0);
-        } else {
-            const int index = form->m_indexForItem(item.get());
-            JavaPtr<JArray<int>> rect = m_defaultVisRect_inout(item.get());
-            if (item->traverseFromForm(action, viewWidth, viewHeight, rect)) {
-                m_traversedItem = item;
-            } else {
-                if (m_traversedItem == item) item->deliver([](Item& i) { i.traverseOut(); });
-                m_traversedItem = nullptr;
-            }
-            if (m_traversedItem) {
-                ensureHighlightedItemVisible(rect);
-            } else {
-                const int size = form->size();
-                int target = -1;
-                if (action == Canvas::LEFT && index > 0) target = index - 1;
-                if (action == Canvas::RIGHT && index < size - 1) target = index + 1;
-                if (action == Canvas::UP) target = m_findNextItemIndexVertically(-1, index);
-                if (action == Canvas::DOWN) target = m_findNextItemIndexVertically(1, index);
-                if (target >= 0 && target != index) {
-                    moveTo(target);
-                } else if (how == Form::HIGHLIGHT_VERTICAL) {
-                    m_scrollThroughItem(item.get(), action == Canvas::DOWN ? 1 : -1);
-                }
-            }
+            m_moveHighlight(form, 0, action, how);
+            return;
         }
-        if (how == Form::HIGHLIGHT_HORIZONTAL) {
-            if (JavaPtr<Item> highlighted = form->getHighlightedItem())
-                m_column = highlighted->m_x + highlighted->m_width / 2;
-        }
+        // The highlighted item may take the key as a move of its internal focus; what follows depends on
+        // its answer.
+        JavaPtr<JArray<int>> rect = m_defaultVisRect_inout(item.get());
+        JavaPtr<FormCanvas> self(this);
+        item->traverseFromForm(action, form->getWidth(), form->getHeight(), rect,
+                               [self, form, item, rect, action, how](bool kept) {
+                                   self->m_afterTraverse(form, item, rect, action, how, kept);
+                               });
         return;
     }
 
@@ -729,6 +697,58 @@ void FormCanvas::m_handleKeyEvent(int key, KeyEventType type) {
             item->deliver([key](Item& i) { i.keyReleased(key); });
             break;
     }
+}
+
+void FormCanvas::m_moveHighlight(const JavaPtr<Form>& form, int target, int action, int how) {
+    LCDUIGuard lock(LCDUILock::mutex());
+    form->m_highlightItem(target, how);
+    JavaPtr<Item> next = form->getHighlightedItem();
+    if (!next) return;
+    // The new item may take internal focus from the key's direction.
+    JavaPtr<JArray<int>> rect = m_defaultVisRect_inout(next.get());
+    JavaPtr<FormCanvas> self(this);
+    next->traverseFromForm(action, form->getWidth(), form->getHeight(), rect,
+                           [self, next, rect, how](bool kept) {
+                               self->m_traversedItem = kept ? next : nullptr;
+                               self->ensureHighlightedItemVisible(rect);
+                               self->m_noteColumn(how);
+                           });
+    m_noteColumn(how);
+}
+
+void FormCanvas::m_afterTraverse(const JavaPtr<Form>& form, const JavaPtr<Item>& item,
+                                 const JavaPtr<JArray<int>>& rect, int action, int how, bool kept) {
+    LCDUIGuard lock(LCDUILock::mutex());
+    if (kept) {
+        m_traversedItem = item;
+        ensureHighlightedItemVisible(rect);
+        m_noteColumn(how);
+        return;
+    }
+    if (m_traversedItem == item) item->deliver([](Item& i) { i.traverseOut(); });
+    m_traversedItem = nullptr;
+    const int index = form->m_indexForItem(item.get());
+    const int size = form->size();
+    int target = -1;
+    if (action == Canvas::LEFT && index > 0) target = index - 1;
+    if (action == Canvas::RIGHT && index < size - 1) target = index + 1;
+    if (action == Canvas::UP) target = m_findNextItemIndexVertically(-1, index);
+    if (action == Canvas::DOWN) target = m_findNextItemIndexVertically(1, index);
+    if (target >= 0 && target != index) {
+        m_moveHighlight(form, target, action, how);
+        return;
+    }
+    if (how == Form::HIGHLIGHT_VERTICAL) m_scrollThroughItem(item.get(), action == Canvas::DOWN ? 1 : -1);
+    m_noteColumn(how);
+}
+
+void FormCanvas::m_noteColumn(int how) {
+    if (how != Form::HIGHLIGHT_HORIZONTAL) return;
+    LCDUIGuard lock(LCDUILock::mutex());
+    Form* form = m_formParent();
+    if (form == nullptr) return;
+    if (JavaPtr<Item> highlighted = form->getHighlightedItem())
+        m_column = highlighted->m_x + highlighted->m_width / 2;
 }
 
 void FormCanvas::m_scrollThroughItem(Item* item, int dir) {
@@ -778,14 +798,18 @@ void FormCanvas::m_keyEvent(int key, KeyEventType type) {
 
 void FormCanvas::keyPressed(int key) {
     m_keyEvent(key, KEY_EVENT_PRESSED);
+    // Delivered input is a dispatch point: the calls it kept run now, after the event's own work.
+    LCDUILock::dispatch();
 }
 
 void FormCanvas::keyReleased(int key) {
     m_keyEvent(key, KEY_EVENT_RELEASED);
+    LCDUILock::dispatch();
 }
 
 void FormCanvas::keyRepeated(int key) {
     m_keyEvent(key, KEY_EVENT_REPEATED);
+    LCDUILock::dispatch();
 }
 
 void FormCanvas::m_pointerEvent(int kind, int x, int y) {
@@ -823,14 +847,17 @@ void FormCanvas::m_pointerEvent(int kind, int x, int y) {
 
 void FormCanvas::pointerPressed(int x, int y) {
     m_pointerEvent(POINTER_PRESSED, x, y);
+    LCDUILock::dispatch();
 }
 
 void FormCanvas::pointerDragged(int x, int y) {
     m_pointerEvent(POINTER_DRAGGED, x, y);
+    LCDUILock::dispatch();
 }
 
 void FormCanvas::pointerReleased(int x, int y) {
     m_pointerEvent(POINTER_RELEASED, x, y);
+    LCDUILock::dispatch();
 }
 
 // ---- The rest of the canvas's life ----
@@ -920,8 +947,8 @@ void FormCanvas::repaintReal(int x, int y, int w, int h) {
 }
 
 void FormCanvas::m_prepareApplicationContent() {
-    // Inside another hold the application's paint could not run free of it; the paint then asks the
-    // item itself, with the screens' lock let go.
+    // Inside another hold the application's paint cannot run; the paint shows what it has and asks for
+    // another frame.
     if (LCDUILock::anyHeldByCurrentThread()) return;
     // As the paint itself: a thread the tear-down has not seen yet sees the quit and paints nothing.
     PaintingThreads::noteCurrentThread();
@@ -943,8 +970,16 @@ void FormCanvas::m_prepareApplicationContent() {
         }
     }
     if (wanted.empty()) return;
-    for (PreparedContent& content : wanted)
-        content.image = content.item->paintContentImage(content.width, content.height);
+    for (PreparedContent& content : wanted) {
+        try {
+            LCDUILock::ask(
+                [&] { content.image = content.item->paintContentImage(content.width, content.height); });
+        } catch (java::lang::Throwable& e) {
+            std::fprintf(stderr, "quill: a custom item's paint threw %s\n", e.getClassTypeName());
+        } catch (std::exception& e) {
+            std::fprintf(stderr, "quill: a custom item's paint threw: %s\n", e.what());
+        }
+    }
     LCDUIGuard lock(LCDUILock::mutex());
     m_preparedContent = std::move(wanted);
 }

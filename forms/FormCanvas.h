@@ -91,6 +91,14 @@ public:
     // The target of an UP (dir -1) or DOWN (dir 1) move from the item at index; index when there is none.
     int m_findNextItemIndexVertically(int dir, int index);
     void m_handleKeyEvent(int key, KeyEventType type);
+    // Moves the highlight to the item at target (a valid index) and lets it take internal focus from the
+    // key's direction.
+    void m_moveHighlight(const JavaPtr<Form>& form, int target, int action, int how);
+    // An arrow key after the highlighted item answered whether it keeps the move inside itself.
+    void m_afterTraverse(const JavaPtr<Form>& form, const JavaPtr<Item>& item,
+                         const JavaPtr<JArray<int>>& rect, int action, int how, bool kept);
+    // A horizontal move sets the column later vertical moves aim for.
+    void m_noteColumn(int how);
     // UP (dir -1) or DOWN (dir 1) with nowhere to move the highlight: the view moves a step on through
     // the highlighted item while part of it lies beyond the view that way, so that keys alone reach the
     // last lines of a tall last item (and the first of a tall first one).

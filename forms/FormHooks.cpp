@@ -1,6 +1,7 @@
 #include "forms/FormHooks.h"
 
 #include "forms/Form.h"
+#include "forms/FormCanvas.h"
 #include "forms/Item.h"
 
 namespace javax::microedition::lcdui {
@@ -24,12 +25,22 @@ void highlightItem(Displayable* displayable, java::lang::Smart* object) {
     if (form != nullptr && item != nullptr) form->highlightItem(item);
 }
 
+void askLayout(Displayable* screen) {
+    if (screen == nullptr) return;
+    JavaPtr<Canvas> canvas = screen->getCorrespondingCanvas();
+    auto* formCanvas =
+        canvas ? static_cast<FormCanvas*>(canvas->castAsTypeID(FormCanvas::TESLclassTypeID)) : nullptr;
+    if (formCanvas == nullptr) return;
+    if (JavaPtr<Form> form = formCanvas->getForm()) form->askLayoutSizes();
+}
+
 }  // namespace
 
 void fillFormHooks(LCDUIHighLevelHooks& hooks) {
     hooks.formTidyUp = &Form::tidyUp;
     hooks.itemContainingForm = &containingForm;
     hooks.formHighlightItem = &highlightItem;
+    hooks.screenAskLayout = &askLayout;
 }
 
 }  // namespace javax::microedition::lcdui

@@ -118,24 +118,30 @@ int Item::getMinimumWidth() {
     return addSizes(getMinContentWidth(), 2 * HIGHLIGHT_BOX_PAD_X);
 }
 
-int Item::preferredContent(int locked, int asked, int (Item::*ask)(int), int otherLocked) {
+int Item::preferredContent(std::unique_lock<LCDUILock>& lock, int locked, int asked, int (Item::*ask)(int),
+                           int otherLocked) {
     if (locked != -1) return locked;
     if (asked != -1) return asked;
-    // An application's item answers with the lock let go: its code may take locks of its own.
-    if (isApplicationItem()) return LCDUILock::callUnheld([&] { return (this->*ask)(otherLocked); });
-    return (this->*ask)(otherLocked);
+    if (!isApplicationItem()) return (this->*ask)(otherLocked);
+    // Application code runs under no lock of the screens: with a hold beyond this one, the size is
+    // unknown until the next ask.
+    lock.unlock();
+    const int answer = LCDUILock::anyHeldByCurrentThread() ? 0 : (this->*ask)(otherLocked);
+    lock.lock();
+    return answer;
 }
 
 int Item::getPreferredHeight() {
-    LCDUIGuard lock(LCDUILock::mutex());
-    const int content = preferredContent(m_preferredHeight, m_layoutSizes ? m_layoutSizes->prefHeight : -1,
-                                         &Item::getPrefContentHeight, m_preferredWidth);
+    std::unique_lock<LCDUILock> lock(LCDUILock::mutex());
+    const int content =
+        preferredContent(lock, m_preferredHeight, m_askedSizes ? m_askedSizes->prefHeight : -1,
+                         &Item::getPrefContentHeight, m_preferredWidth);
     return addSizes(addSizes(labelHeight(), 2 * HIGHLIGHT_BOX_PAD_Y), content);
 }
 
 int Item::getPreferredWidth() {
-    LCDUIGuard lock(LCDUILock::mutex());
-    const int content = preferredContent(m_preferredWidth, m_layoutSizes ? m_layoutSizes->prefWidth : -1,
+    std::unique_lock<LCDUILock> lock(LCDUILock::mutex());
+    const int content = preferredContent(lock, m_preferredWidth, m_askedSizes ? m_askedSizes->prefWidth : -1,
                                          &Item::getPrefContentWidth, m_preferredHeight);
     return addSizes(content, 2 * HIGHLIGHT_BOX_PAD_X);
 }
@@ -398,19 +404,28 @@ void Item::deliver(std::function<void(Item&)> call) {
     LCDUILock::callOutside([self, call = std::move(call)] { call(*self); });
 }
 
-bool Item::traverseFromForm(int dir, int viewportWidth, int viewportHeight,
-                            const JavaPtr<JArray<int>>& visRect) {
-    if (!isApplicationItem()) return traverse(dir, viewportWidth, viewportHeight, visRect);
-    // Held through the call: the form may let go of the item meanwhile.
-    JavaPtr<Item> self(this);
-    const bool kept =
-        LCDUILock::callUnheld([&] { return traverse(dir, viewportWidth, viewportHeight, visRect); });
+void Item::traverseFromForm(int dir, int viewportWidth, int viewportHeight,
+                            const JavaPtr<JArray<int>>& visRect, std::function<void(bool kept)> apply) {
     LCDUIGuard lock(LCDUILock::mutex());
-    return kept && isHighlighted();
+    if (!isApplicationItem()) {
+        apply(traverse(dir, viewportWidth, viewportHeight, visRect));
+        return;
+    }
+    if (m_owner == nullptr) return;
+    const uint64_t asked = m_owner->highlightGeneration();
+    // The form is held as well as the item: the answer is applied to it.
+    JavaPtr<Displayable> form(m_owner->ownerDisplayable());
+    JavaPtr<Item> self(this);
+    LCDUILock::callOutside(
+        [self, form, asked, dir, viewportWidth, viewportHeight, visRect, apply = std::move(apply)] {
+            const bool kept = self->traverse(dir, viewportWidth, viewportHeight, visRect);
+            LCDUIGuard relock(LCDUILock::mutex());
+            if (!self->isHighlighted() || self->m_owner->highlightGeneration() != asked) return;
+            apply(kept);
+        });
 }
 
-void Item::askLayoutSizes() {
-    if (!isApplicationItem()) return;
+Item::ContentSizes Item::askContentSizes() {
     int lockedWidth = -1;
     int lockedHeight = -1;
     {
@@ -418,20 +433,17 @@ void Item::askLayoutSizes() {
         lockedWidth = m_preferredWidth;
         lockedHeight = m_preferredHeight;
     }
-    JavaPtr<Item> self(this);
-    const ContentSizes sizes = LCDUILock::callUnheld([&] {
-        return ContentSizes{getMinContentWidth(), getMinContentHeight(),
-                            lockedWidth == -1 ? getPrefContentWidth(lockedHeight) : -1,
-                            lockedHeight == -1 ? getPrefContentHeight(lockedWidth) : -1};
-    });
-    LCDUIGuard lock(LCDUILock::mutex());
-    // A size locked when asked and unlocked by the layout's time is asked then.
-    m_layoutSizes = sizes;
+    // One statement per answer, so that a throw leaves none of them used.
+    const int minWidth = getMinContentWidth();
+    const int minHeight = getMinContentHeight();
+    const int prefWidth = lockedWidth == -1 ? getPrefContentWidth(lockedHeight) : -1;
+    const int prefHeight = lockedHeight == -1 ? getPrefContentHeight(lockedWidth) : -1;
+    return {minWidth, minHeight, prefWidth, prefHeight};
 }
 
-void Item::forgetLayoutSizes() {
+void Item::setAskedSizes(const ContentSizes& sizes) {
     LCDUIGuard lock(LCDUILock::mutex());
-    m_layoutSizes.reset();
+    m_askedSizes = sizes;
 }
 
 bool Item::isHighlighted() {
@@ -439,7 +451,19 @@ bool Item::isHighlighted() {
 }
 
 void Item::paint(const JavaPtr<Graphics>& g) {
-    paint(g, nullptr);
+    // Painted where no lock is held, a custom item's content is asked first.
+    JavaPtr<Image> content;
+    if (isApplicationItem() && !LCDUILock::anyHeldByCurrentThread()) {
+        int w = 0;
+        int h = 0;
+        {
+            LCDUIGuard lock(LCDUILock::mutex());
+            w = m_contentWidth;
+            h = m_contentHeight;
+        }
+        if (w > 0 && h > 0) LCDUILock::ask([&] { content = paintContentImage(w, h); });
+    }
+    paint(g, content);
 }
 
 void Item::paint(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content) {
@@ -484,19 +508,19 @@ JavaPtr<Image> Item::paintContentImage(int w, int h) {
 
 void Item::paintCustomContent(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content) {
     // Before its first layout, or laid out at a minimum that leaves out the margins, a custom item has no
-    // content area; an image of that size cannot be made.
+    // content area.
     if (m_contentWidth <= 0 || m_contentHeight <= 0) return;
-    JavaPtr<Image> image = content;
-    if (!image || image->getWidth() != m_contentWidth || image->getHeight() != m_contentHeight) {
-        const int w = m_contentWidth;
-        const int h = m_contentHeight;
-        JavaPtr<Item> self(this);
-        image = LCDUILock::callUnheld([&] { return paintContentImage(w, h); });
-        // Laid out anew meanwhile: the next paint has the new size.
-        if (m_contentWidth != w || m_contentHeight != h) return;
-    }
+    const bool fits =
+        content && content->getWidth() == m_contentWidth && content->getHeight() == m_contentHeight;
+    if (fits) m_lastContent = content;
+    JavaPtr<Image> image = fits ? content : m_lastContent;
+    // The application is not asked here, under the paint: the frame shows what there is, and the next
+    // one has content painted for the item as it is laid out then.
+    if (!fits && m_owner != nullptr) m_owner->setCanvasNeedsRepaint();
+    if (!image) return;
     GraphicsStateScope saved(g);
     saved.clipToScreen();
+    g->clipRect(m_x + m_contentX, m_y + m_contentY, m_contentWidth, m_contentHeight);
     g->drawImage(image, m_x + m_contentX, m_y + m_contentY, kAnchorTopLeft);
 }
 

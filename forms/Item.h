@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "runtime/JArray.h"
 #include "runtime/Object.h"
 #include "runtime/String.h"
 #include "screens/TouchScreenAreaListener.h"
+#include "shell/LCDUILock.h"
 
 namespace javax::microedition::lcdui {
 
@@ -128,11 +130,11 @@ public:
     // coordinates.
     void paint(const JavaPtr<Graphics>& g);
     // The same, with a custom item's content taken from content, an image its paint drew beforehand
-    // (paintContentImage) when it still has the item's content size; otherwise painted now, with the
-    // screens' lock let go.
+    // (paintContentImage) when it has the item's content size. Without one the content shows the last
+    // such image, cut to the content area, or the background, and the form asks for another frame.
     void paint(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content);
     // A custom item's content, painted by the application into a new image of w x h (both positive),
-    // filled with the background colour first. Called with no lock held.
+    // filled with the background colour first. Asked with no lock held (LCDUILock::ask).
     JavaPtr<Image> paintContentImage(int w, int h);
 
     // Whether the item is the application's own (a CustomItem): its operations are application code,
@@ -141,14 +143,23 @@ public:
     // Runs call on the item now, or for a custom item once this thread holds no lock (the call's
     // answer is not needed, so it waits with the listener calls).
     void deliver(std::function<void(Item&)> call);
-    // traverse as the form canvas asks it. A custom item answers with the lock let go, and its yes
-    // counts only while it is still its form's highlighted item.
-    bool traverseFromForm(int dir, int viewportWidth, int viewportHeight,
-                          const JavaPtr<JArray<int>>& visRect);
-    // Custom items: the layout about to run asks the four content sizes here, with the lock let go, and
-    // uses these answers (getMinimumWidth and the rest) until forgetLayoutSizes.
-    void askLayoutSizes();
-    void forgetLayoutSizes();
+    // traverse as the form canvas asks it (under the lock), its answer handed to apply under the lock. A
+    // library item answers at once. A custom item's traverse is a kept call, and apply runs after it only
+    // while the item is still its form's highlighted item and the highlight has not moved meanwhile
+    // (ItemOwner::highlightGeneration); a stale answer, or a throw, is not used.
+    void traverseFromForm(int dir, int viewportWidth, int viewportHeight, const JavaPtr<JArray<int>>& visRect,
+                          std::function<void(bool kept)> apply);
+    // A custom item's four content sizes, asked with no lock held (LCDUILock::ask). A size the
+    // application locked is not asked (-1).
+    struct ContentSizes {
+        int minWidth;
+        int minHeight;
+        int prefWidth;
+        int prefHeight;
+    };
+    ContentSizes askContentSizes();
+    // The answers the layout uses from now on (under the lock).
+    void setAskedSizes(const ContentSizes& sizes);
     // A touch rectangle in content-area coordinates, edges included, registered in the form items' group.
     void registerArea(int x1, int y1, int x2, int y2, const JavaPtr<java::lang::String>& code);
     void unregisterAll();
@@ -209,23 +220,22 @@ protected:
     ItemOwner* m_owner = nullptr;
     JavaPtr<TouchScreenAreaListener> m_touchListener;
 
-    // A custom item's content sizes asked before a layout; empty outside one.
-    struct ContentSizes {
-        int minWidth;
-        int minHeight;
-        int prefWidth;
-        int prefHeight;
-    };
-    std::optional<ContentSizes> m_layoutSizes;
+    // A custom item's content sizes as last asked; empty until the first ask. The layout and the size
+    // operations under a lock use these, never the application itself.
+    std::optional<ContentSizes> m_askedSizes;
+    // The content image a custom item's paint drew last, shown while a new one is missing.
+    JavaPtr<Image> m_lastContent;
 
 private:
     // The owner as an object, to tell a listener that is the form; null while the item is free.
     java::lang::Smart* m_ownerObject();
     void paintContent(const JavaPtr<Graphics>& g);
     void paintCustomContent(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content);
-    // One preferred content size (with the lock held): the one the application locked, else the one
-    // the layout already asked for, else asked now of the item given the other size locked.
-    int preferredContent(int locked, int asked, int (Item::*ask)(int), int otherLocked);
+    // One preferred content size (lock is this call's hold): the one the application locked, else the one
+    // last asked, else a library item's own answer. A custom item not asked yet answers now when the
+    // calling thread holds no lock beyond this one (the application asking its own item), else 0.
+    int preferredContent(std::unique_lock<LCDUILock>& lock, int locked, int asked, int (Item::*ask)(int),
+                         int otherLocked);
 };
 
 }  // namespace javax::microedition::lcdui

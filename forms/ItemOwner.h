@@ -5,6 +5,8 @@
 // itemStateChanged, which leads to the application's listener and may come without it.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/JavaPtr.h"
 
 namespace javax::microedition::lcdui {
@@ -26,6 +28,8 @@ public:
     virtual int usableWidth() = 0;
     // DisplayableCoreCanvas::setNeedsRepaint on the form's canvas; nothing while the form has none.
     virtual void setCanvasNeedsRepaint() = 0;
+    // Counts every move of the highlight: an answer asked for one highlight is not used for the next.
+    virtual uint64_t highlightGeneration() = 0;
 
 protected:
     ~ItemOwner() = default;

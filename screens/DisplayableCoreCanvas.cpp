@@ -39,6 +39,15 @@ static_assert(DisplayableCoreCanvas::TESLclassTypeID == static_cast<int32_t>(0x8
 
 namespace {
 
+// Delivered input is a dispatch point: the application calls the chrome kept (a command chosen) run when
+// the handler returns, after its lock has gone.
+struct DispatchOnReturn {
+    DispatchOnReturn() = default;
+    ~DispatchOnReturn() { LCDUILock::dispatch(); }
+    DispatchOnReturn(const DispatchOnReturn&) = delete;
+    DispatchOnReturn& operator=(const DispatchOnReturn&) = delete;
+};
+
 constexpr int kScrollBarWidth = 15;
 constexpr int kScrollStep = 10;
 
@@ -821,6 +830,7 @@ void DisplayableCoreCanvas::replayBufferedEvents() {
 }
 
 bool DisplayableCoreCanvas::handleKeyPressed(int key) {
+    DispatchOnReturn dispatchAfter;
     if (key == NO_KEY) return true;
     if (m_addedEventToBuffer(InputEvent::KEY_PRESSED, key, -1)) return true;
     LCDUIGuard lock(LCDUILock::mutex());
@@ -836,12 +846,14 @@ bool DisplayableCoreCanvas::handleKeyPressed(int key) {
 }
 
 bool DisplayableCoreCanvas::handleKeyRepeated(int key) {
+    DispatchOnReturn dispatchAfter;
     if (key == NO_KEY) return true;
     if (m_addedEventToBuffer(InputEvent::KEY_REPEATED, key, -1)) return true;
     return m_navigatePopupMenu(key);
 }
 
 bool DisplayableCoreCanvas::handleKeyReleased(int key) {
+    DispatchOnReturn dispatchAfter;
     if (key == NO_KEY) return true;
     if (m_addedEventToBuffer(InputEvent::KEY_RELEASED, key, -1)) return true;
     LCDUIGuard lock(LCDUILock::mutex());
@@ -886,6 +898,7 @@ bool DisplayableCoreCanvas::handleKeyReleased(int key) {
 }
 
 bool DisplayableCoreCanvas::handlePointerPressed(int x, int y) {
+    DispatchOnReturn dispatchAfter;
     if (m_addedEventToBuffer(InputEvent::POINTER_PRESSED, x, y)) return true;
     LCDUIGuard lock(LCDUILock::mutex());
     TouchScreenAreaManager::setAreaGroup(TouchScreenAreaManager::CHROME);
@@ -896,6 +909,7 @@ bool DisplayableCoreCanvas::handlePointerPressed(int x, int y) {
 }
 
 bool DisplayableCoreCanvas::handlePointerDragged(int x, int y) {
+    DispatchOnReturn dispatchAfter;
     if (m_addedEventToBuffer(InputEvent::POINTER_DRAGGED, x, y)) return true;
     LCDUIGuard lock(LCDUILock::mutex());
     TouchScreenAreaManager::setAreaGroup(TouchScreenAreaManager::CHROME);
@@ -906,6 +920,7 @@ bool DisplayableCoreCanvas::handlePointerDragged(int x, int y) {
 }
 
 bool DisplayableCoreCanvas::handlePointerReleased(int x, int y) {
+    DispatchOnReturn dispatchAfter;
     if (m_addedEventToBuffer(InputEvent::POINTER_RELEASED, x, y)) return true;
     LCDUIGuard lock(LCDUILock::mutex());
     TouchScreenAreaManager::setAreaGroup(TouchScreenAreaManager::CHROME);

@@ -223,12 +223,18 @@ void Display::fulfilSetCurrentRequest() {
         }
         if (answers(incoming, kAlertTypeId)) incoming->showNotify();
     }
+    // The notifications just kept hold the screens they concern: they run before the forms are tidied.
+    LCDUILock::dispatch();
     if (auto tidyUpForms = lcduiHighLevelHooks().formTidyUp) tidyUpForms();
     needToTickLCDUI.store(incoming->getTicker() || answers(incoming, kScreenTypeId));
 }
 
 void Display::tickLCDUI(long long ms) {
-    if (!needToTickLCDUI.load() && !setCurrentRequested.load()) return;
+    if (!needToTickLCDUI.load() && !setCurrentRequested.load()) {
+        // Calls kept by the application's threads for screens not shown run all the same.
+        LCDUILock::dispatch();
+        return;
+    }
     if (lcdUIEventInProgress.load()) return;
     bool idle = false;
     if (!lcdUITickInProgress.compare_exchange_strong(idle, true)) return;
@@ -236,6 +242,19 @@ void Display::tickLCDUI(long long ms) {
 
     // Outside the screens' lock: the swap notifies canvases, which may be the application's.
     if (setCurrentRequested.load()) fulfilSetCurrentRequest();
+    // The application calls kept since the last dispatch point run first, then what the layout needs of
+    // the application is asked, all with no lock held.
+    LCDUILock::dispatch();
+    {
+        JavaPtr<Displayable> shown;
+        {
+            std::lock_guard<std::mutex> lock(displayMutex);
+            shown = myDisplayable;
+        }
+        if (answers(shown, kScreenTypeId) && shown->needsRelayout()) {
+            if (auto askLayout = lcduiHighLevelHooks().screenAskLayout) askLayout(shown.get());
+        }
+    }
 
     // Only the tickers, the layout and the screen's tick run under the screens' lock; the repaint takes
     // the paint lock, which comes before it (shell/LCDUILock.h). While an application thread changes a
@@ -271,18 +290,23 @@ void Display::tickLCDUI(long long ms) {
     for (const JavaPtr<Ticker>& t : live) t->tick(ms);
 
     if (answers(current, kScreenTypeId)) {
+        // Cleared before the layout: a change the layout cannot see yet sets it again.
         if (current->needsRelayout()) {
-            current->relayout();
             current->setNeedsRelayout(false);
+            current->relayout();
         }
         current->tick(ms);
     }
-    // The application calls the tick caused (an alert's timeout) run here, with no lock held.
     screensLock.unlock();
+    // The application calls the tick caused (an alert's timeout) run here, with no lock held; the repaint
+    // asks custom items for their content before it takes a lock, and the replayed input dispatches
+    // its own calls.
+    LCDUILock::dispatch();
     if (answers(canvas, kCoreCanvasTypeId)) {
         if (canvas->needsRepaint() || activeTickers > 0) canvas->repaintScreen();
         canvas->replayBufferedEvents();
     }
+    LCDUILock::dispatch();
 }
 
 void Display::addTicker(const JavaPtr<Ticker>& t) {
@@ -410,6 +434,8 @@ void Display::tidyUp() {
 }
 
 void Display::tidyUpLCDUI() {
+    // Application calls still kept run before the screens go, never dropped unrun.
+    LCDUILock::dispatch();
     needToTickLCDUI.store(false);
     setCurrentRequested.store(false);
     {

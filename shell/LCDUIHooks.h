@@ -35,6 +35,9 @@ struct LCDUIHighLevelHooks {
     JavaPtr<Displayable> (*itemContainingForm)(java::lang::Smart* item) = nullptr;
     // form.m_highlightItem(form.m_indexForItem(item), 0).
     void (*formHighlightItem)(Displayable* form, java::lang::Smart* item) = nullptr;
+    // Form::askLayoutSizes of the form a screen shows through its canvas: the tick asks it, with no lock
+    // held, before it lays the screen out.
+    void (*screenAskLayout)(Displayable* screen) = nullptr;
 };
 
 // Installs the table (a copy); the program does this once before the display is created.

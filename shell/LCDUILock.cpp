@@ -7,6 +7,7 @@
 
 #include "runtime/String.h"
 #include "runtime/Throwable.h"
+#include "shell/TickerWake.h"
 
 namespace javax::microedition::lcdui {
 
@@ -15,77 +16,144 @@ namespace {
 // What one thread knows of its own holds; no other thread reads it.
 struct ThreadHolds {
     int depth = 0;
-    // Holds of the paint lock; kept calls wait for these to end too.
+    // Holds of the paint lock.
     int paintDepth = 0;
-    // The kept calls are being run: a hold that ends inside one of them leaves the rest to this run.
-    bool running = false;
-    // Made on the first kept call. Plain fields, so that they outlive the thread's other thread_locals:
-    // a form freed by a static's destructor at exit still finds them.
-    std::deque<std::function<void()>>* kept = nullptr;
-    // The thread is ending: a call that would be kept runs at once.
-    bool ending = false;
+    // The thread runs application code for the screens (a kept call or an ask).
+    bool inApplication = false;
+    // Last references let go under a hold, dropped when the thread's last hold of either lock ends. A
+    // plain pointer, so that it outlives the thread's other thread_locals.
+    std::deque<std::function<void()>>* drops = nullptr;
+    bool dropping = false;
+    // While a call made where no lock was held runs at once: the calls it keeps, which follow it.
+    std::deque<std::function<void()>>* followers = nullptr;
 };
 
 thread_local ThreadHolds perThread;
-
-// Frees the kept list when the thread ends.
-struct KeptListOwner {
-    ~KeptListOwner() {
-        perThread.ending = true;
-        delete std::exchange(perThread.kept, nullptr);
-    }
-};
 
 ThreadHolds& holds() {
     return perThread;
 }
 
-bool keep(ThreadHolds& mine, std::function<void()>& call) {
-    if (mine.ending) return false;
-    if (mine.kept == nullptr) {
-        thread_local KeptListOwner owner;
-        (void)owner;
-        mine.kept = new std::deque<std::function<void()>>();
+void keepCall(std::function<void()> call);
+
+// A thread that ends with drops waiting (inside a hold it never ended) hands them on to the kept calls.
+struct DropsOwner {
+    ~DropsOwner() {
+        std::deque<std::function<void()>>* drops = std::exchange(perThread.drops, nullptr);
+        if (drops == nullptr) return;
+        for (std::function<void()>& drop : *drops) keepCall(std::move(drop));
+        delete drops;
     }
-    mine.kept->push_back(std::move(call));
-    return true;
+};
+
+void runDropsIfFree(ThreadHolds& mine) {
+    if (mine.depth > 0 || mine.paintDepth > 0 || mine.dropping || mine.drops == nullptr) return;
+    mine.dropping = true;
+    while (mine.drops != nullptr && !mine.drops->empty()) {
+        std::function<void()> drop = std::move(mine.drops->front());
+        mine.drops->pop_front();
+        // A destructor that throws is the application's fault; the other drops still run.
+        try {
+            drop();
+        } catch (...) {
+            std::fprintf(stderr, "quill: a destructor of the application's threw\n");
+        }
+    }
+    mine.dropping = false;
 }
 
-bool anyKept(const ThreadHolds& mine) {
-    return mine.kept != nullptr && !mine.kept->empty();
+// The kept calls, in order. A plain mutex kept only for a push or a pop: application code never runs
+// under it. Never destroyed, so that a call kept while statics are torn down finds it.
+struct KeptCalls {
+    std::mutex mutex;
+    std::deque<std::function<void()>> calls;
+};
+
+KeptCalls& kept() {
+    static KeptCalls* calls = new KeptCalls();
+    return *calls;
+}
+
+// Held while application code runs for the screens: one call at a time.
+std::mutex& applicationTurn() {
+    static std::mutex* turn = new std::mutex();
+    return *turn;
 }
 
 void logThrown(const char* what, const char* message) {
     std::fprintf(stderr, "quill: an application call threw %s: %s\n", what, message);
 }
 
-// Runs every kept call in the order it was kept, calls kept by those calls included. The lock is free.
-void runKept(ThreadHolds& mine) {
-    mine.running = true;
-    struct RunningScope {
-        ThreadHolds& mine;
-        ~RunningScope() { mine.running = false; }
-    } running{mine};
-    while (anyKept(mine)) {
-        std::function<void()> call = std::move(mine.kept->front());
-        mine.kept->pop_front();
-        // Nobody waits for these calls to return a throw to: the user's key or the tick that caused
-        // them has been handled already. The throw is told, and the calls behind it still run.
-        try {
-            call();
-        } catch (java::lang::Throwable& e) {
-            JavaPtr<java::lang::String> message = e.getMessage();
-            logThrown(e.getClassTypeName(), message ? toUtf8(message).c_str() : "(no message)");
-        } catch (std::exception& e) {
-            logThrown("a C++ exception", e.what());
-        } catch (...) {
-            logThrown("an unknown exception", "(no message)");
-        }
+void keepCall(std::function<void()> call) {
+    KeptCalls& k = kept();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    k.calls.push_back(std::move(call));
+}
+
+bool popKept(std::function<void()>& call) {
+    KeptCalls& k = kept();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    if (k.calls.empty()) return false;
+    call = std::move(k.calls.front());
+    k.calls.pop_front();
+    return true;
+}
+
+// Marks the thread as in application code for as long as it lives.
+struct InApplicationScope {
+    ThreadHolds& mine;
+    bool was;
+    explicit InApplicationScope(ThreadHolds& m) : mine(m), was(m.inApplication) { mine.inApplication = true; }
+    ~InApplicationScope() { mine.inApplication = was; }
+    InApplicationScope(const InApplicationScope&) = delete;
+    InApplicationScope& operator=(const InApplicationScope&) = delete;
+};
+
+// Runs a call whose throw nobody waits for: the user's key or the tick that caused it has been handled
+// already. The throw is told, and the calls behind it still run.
+void runLogged(std::function<void()>& call) {
+    try {
+        call();
+    } catch (java::lang::Throwable& e) {
+        JavaPtr<java::lang::String> message = e.getMessage();
+        logThrown(e.getClassTypeName(), message ? toUtf8(message).c_str() : "(no message)");
+    } catch (std::exception& e) {
+        logThrown("a C++ exception", e.what());
+    } catch (...) {
+        logThrown("an unknown exception", "(no message)");
     }
 }
 
-void runKeptIfFree(ThreadHolds& mine) {
-    if (mine.depth == 0 && mine.paintDepth == 0 && !mine.running && anyKept(mine)) runKept(mine);
+// Runs a call, then the calls it kept in turn, in order.
+void runWithFollowers(ThreadHolds& mine, std::function<void()>& call) {
+    std::deque<std::function<void()>> followers;
+    std::deque<std::function<void()>>* outer = std::exchange(mine.followers, &followers);
+    runLogged(call);
+    while (!followers.empty()) {
+        std::function<void()> next = std::move(followers.front());
+        followers.pop_front();
+        runLogged(next);
+    }
+    mine.followers = outer;
+}
+
+// Runs the calls kept so far, in order, each followed by the calls it keeps; calls others keep meanwhile
+// wait for the next dispatch point, so that no dispatcher is held for good by a steady stream. The caller
+// has the application's turn.
+void runKept(ThreadHolds& mine) {
+    InApplicationScope inside(mine);
+    size_t count = 0;
+    {
+        KeptCalls& k = kept();
+        std::lock_guard<std::mutex> lock(k.mutex);
+        count = k.calls.size();
+    }
+    std::function<void()> call;
+    for (size_t i = 0; i < count && popKept(call); ++i) {
+        runWithFollowers(mine, call);
+        // Its captures (the last reference to an item or a listener, maybe) go here, still outside.
+        call = nullptr;
+    }
 }
 
 }  // namespace
@@ -114,7 +182,7 @@ void LCDUILock::unlock() {
     ThreadHolds& mine = holds();
     if (--mine.depth > 0) return;
     m_mutex.unlock();
-    runKeptIfFree(mine);
+    runDropsIfFree(mine);
 }
 
 bool LCDUILock::heldByCurrentThread() {
@@ -129,7 +197,89 @@ bool LCDUILock::anyHeldByCurrentThread() {
 void LCDUILock::callOutside(std::function<void()> call) {
     if (!call) return;
     ThreadHolds& mine = holds();
-    if ((mine.depth == 0 && mine.paintDepth == 0) || !keep(mine, call)) call();
+    if (mine.depth == 0 && mine.paintDepth == 0 && !mine.inApplication) {
+        // Kept where no lock is held (an application's thread tells a listener), it runs now, in turn,
+        // when nothing waits ahead of it. Only this call: the thread may hold a mutex of the
+        // application's that calls kept by others want.
+        std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
+        if (turn.owns_lock() && !callsWaiting()) {
+            // The calls it keeps in turn (a command's listener, then the item's own handling) follow it,
+            // and only those: the calls others keep meanwhile wait for their dispatch point. Its own
+            // throw reaches the caller.
+            InApplicationScope inside(mine);
+            std::deque<std::function<void()>> followers;
+            struct RunFollowers {
+                ThreadHolds& mine;
+                std::deque<std::function<void()>>& followers;
+                ~RunFollowers() {
+                    while (!followers.empty()) {
+                        std::function<void()> next = std::move(followers.front());
+                        followers.pop_front();
+                        runLogged(next);
+                    }
+                    mine.followers = nullptr;
+                }
+            } run{mine, followers};
+            mine.followers = &followers;
+            call();
+            return;
+        }
+    }
+    if (mine.followers != nullptr) {
+        mine.followers->push_back(std::move(call));
+        return;
+    }
+    keepCall(std::move(call));
+    // The next dispatch point runs it: the tick's among them, so the ticker is woken.
+    TickerWake::wake();
+}
+
+void LCDUILock::keepDrop(std::function<void()> drop) {
+    ThreadHolds& mine = holds();
+    if (mine.drops == nullptr) {
+        thread_local DropsOwner owner;
+        (void)owner;
+        mine.drops = new std::deque<std::function<void()>>();
+    }
+    mine.drops->push_back(std::move(drop));
+}
+
+bool LCDUILock::callsWaiting() {
+    KeptCalls& k = kept();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    return !k.calls.empty();
+}
+
+void LCDUILock::dispatch() {
+    ThreadHolds& mine = holds();
+    // Inside application code the outer run picks up what this thread keeps.
+    if (mine.depth > 0 || mine.paintDepth > 0 || mine.inApplication || !callsWaiting()) return;
+    {
+        std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
+        // Another thread runs the calls; what it leaves waits for the next point.
+        if (turn.owns_lock()) runKept(mine);
+    }
+    if (callsWaiting()) TickerWake::wake();
+}
+
+bool LCDUILock::ask(const std::function<void()>& ask) {
+    ThreadHolds& mine = holds();
+    if (mine.depth > 0 || mine.paintDepth > 0) return false;
+    if (mine.inApplication) {
+        // Already the application's turn on this thread (a kept call repaints, say).
+        ask();
+        return true;
+    }
+    // Whoever has the turn runs application code with no lock of the screens held, so it never waits for
+    // this thread, which holds none either.
+    {
+        std::lock_guard<std::mutex> turn(applicationTurn());
+        InApplicationScope inside(mine);
+        ask();
+    }
+    // Calls kept while the ask had the turn were left to it.
+    dispatch();
+    return true;
 }
 
 void LCDUILock::notePaintHold() {
@@ -139,25 +289,7 @@ void LCDUILock::notePaintHold() {
 void LCDUILock::notePaintRelease() {
     ThreadHolds& mine = holds();
     --mine.paintDepth;
-    runKeptIfFree(mine);
-}
-
-int LCDUILock::letGo() {
-    ThreadHolds& mine = holds();
-    const int depth = mine.depth;
-    mine.depth = 0;
-    if (depth > 0) mutex().m_mutex.unlock();
-    // Calls kept before the application's call run before it, as they would have at the hold's end.
-    runKeptIfFree(mine);
-    return depth;
-}
-
-void LCDUILock::takeBack(int depth) {
-    if (depth == 0) return;
-    ThreadHolds& mine = holds();
-    // A hold taken inside the call and still open would already hold the mutex.
-    if (mine.depth == 0) mutex().m_mutex.lock();
-    mine.depth += depth;
+    runDropsIfFree(mine);
 }
 
 }  // namespace javax::microedition::lcdui

@@ -1,27 +1,32 @@
-// The one lock of the high-level screens. The platform main thread (input), the ticker thread (the
-// LCDUI tick: layout, buffered input) and the application's threads (titles, commands, tickers, touch
-// areas) all change the same screen state; each takes this lock around its work.
+// The one lock of the high-level screens, and the one point from which they call the application.
+//
+// The platform main thread (input), the ticker thread (the LCDUI tick: layout, paint, buffered input) and
+// the application's threads (titles, commands, items, tickers, touch areas) all change the same screen
+// state; each takes this lock around its work.
 //
 // Lock order, the one statement of it (shell/Canvas.h and the screens refer here):
 //   the paint lock (Canvas::paintMutex, shell/PaintLock.h), then this lock, then the display's own
 //   mutexes and the host's; never the other way round. So nothing that holds this lock paints: a
 //   repaint asked for under it waits for the next tick.
 //
-// Application code runs with neither library lock held, on the thread named:
-// - command, item command and item state listeners, and an alert's timeout: the thread of the key,
-//   touch or tick that caused them (platform main thread, or the ticker thread for the tick's replay and
-//   timeouts), once that thread holds no library lock (callOutside);
-// - a custom item's paint: the thread that repaints its form (the ticker thread's tick), before the
-//   paint takes either lock; it draws into an image of its own, which the paint then places;
-// - a custom item's size queries: the thread that lays its form out, just before the layout, with the
-//   lock let go (callUnheld); the layout then uses those answers;
-// - a custom item's traverse: the thread that moves the highlight, with the lock let go; the answer is
-//   used only while the item is still the form's highlighted item;
-// - a custom item's keys, touches, traverseOut, sizeChanged, showNotify and hideNotify: kept, and run as
-//   listener calls are;
-// - destructors of what a screen lets go of (dropped forms and their items, replaced listeners): where
-//   the last reference goes, after the thread's holds end (dropOutside);
-// - serial calls: after the repaint that ran them has let go of the paint lock.
+// Application code is never called from beneath a hold of either lock. The screens reach it in two ways,
+// and both run one call at a time (never two at once, whatever the threads):
+// - Kept calls (callOutside): command, item command and item state listeners, an alert's timeout and
+//   next screen, and a custom item's keys, touches, traverse, traverseOut, sizeChanged, showNotify and
+//   hideNotify. Library code under the lock keeps them; they run in the order kept at the next dispatch
+//   point (dispatch): the LCDUI tick, before and after its locked work and after its buffered input, and
+//   the end of each key or touch delivered (the chrome's handlers and the form canvas's), and a screen
+//   switch before it tidies forms away. A call made where no lock is held (an application's thread
+//   tells a listener) runs at once when no other call waits or runs, else it is kept as well.
+// - Asks (ask): what the library needs an answer to before it can go on. A custom item's size queries are
+//   asked by the tick before it lays its form out, its paint by the repaint before it takes either lock.
+//   The answers are applied under the lock against the form's generation count: a change made meanwhile
+//   leaves the form marked for another layout, or the frame for another paint; nothing falls back to
+//   asking the application under a lock. A traverse is a kept call whose answer is applied only while
+//   the item is still highlighted and the form's highlight has not moved since it was asked.
+// Destructors of what a screen lets go of (dropped forms and their items, replaced listeners) run where
+// the last reference goes once the thread holds no lock: at once, or when its last hold ends
+// (dropOutside).
 // The one exception is a Canvas's own paint, which draws into the shared screen and so runs inside the
 // paint lock (never inside this one).
 #pragma once
@@ -35,25 +40,35 @@ namespace javax::microedition::lcdui {
 
 class LCDUILock {
 public:
-    // The lock itself: recursive, as a listener's call back into a screen used to nest; a thread's nested
+    // The lock itself: recursive, as a screen operation calls others that lock too; a thread's nested
     // holds are counted, and only its outermost takes the mutex. Lockable, so std::lock_guard and
     // std::unique_lock take it.
     static LCDUILock& mutex();
 
     void lock();
     bool try_lock();
-    // Releasing the outermost hold runs the application calls kept meanwhile, after the mutex is free
-    // (unless the thread still holds the paint lock: then they wait for that one too).
     void unlock();
 
     // Whether the calling thread holds the lock.
     static bool heldByCurrentThread();
     // Whether the calling thread holds this lock or the paint lock.
     static bool anyHeldByCurrentThread();
-    // Runs call now when the calling thread holds neither lock (a throw reaches the caller); else keeps
-    // it for the end of the thread's last hold of either, where a throw is logged and the next call runs.
+
+    // Keeps an application call for the next dispatch point, and wakes the ticker for it. Kept where the
+    // thread holds neither lock and no call waits or runs, it runs at once instead (a throw reaches the
+    // caller).
     static void callOutside(std::function<void()> call);
-    // Lets the last reference in held go where no lock is held: at once, or with the kept calls.
+    // Runs the kept calls, one at a time and in order, when the calling thread holds neither lock and no
+    // other thread is running them (that one runs these too). A throw is logged and the next call runs.
+    static void dispatch();
+    // Whether kept calls wait for a dispatch point.
+    static bool callsWaiting();
+    // Runs ask, application code that answers the library, now: with no lock held and never beside a kept
+    // call or another ask. The caller must hold neither lock (false returned, ask not run, otherwise). A
+    // throw reaches the caller.
+    static bool ask(const std::function<void()>& ask);
+    // Lets the last reference in held go where no lock is held: at once, or when the thread's last hold
+    // ends (handed on to the kept calls when the thread ends first).
     template <class T>
     static void dropOutside(T held) {
         if constexpr (requires { held.empty(); }) {
@@ -61,18 +76,8 @@ public:
         } else {
             if (!held) return;
         }
-        callOutside([kept = std::move(held)]() mutable { kept = T(); });
-    }
-    // Runs call with every hold of this thread on this lock let go, and takes them back after (a throw
-    // too). The paint lock, when held, stays held. Whatever the caller read under the lock may have
-    // changed when call returns: the caller checks again before it uses the answer.
-    template <class F>
-    static decltype(auto) callUnheld(F&& call) {
-        struct Retake {
-            int depth;
-            ~Retake() { takeBack(depth); }
-        } retake{letGo()};
-        return std::forward<F>(call)();
+        if (!anyHeldByCurrentThread()) return;
+        keepDrop([kept = std::move(held)]() mutable { kept = T(); });
     }
 
     // The paint lock's side (PaintLock only): a hold taken, a hold ended.
@@ -82,10 +87,7 @@ public:
 private:
     LCDUILock() = default;
 
-    // Releases all of this thread's holds and returns how many there were; the kept calls run first
-    // when no paint lock is held either.
-    static int letGo();
-    static void takeBack(int depth);
+    static void keepDrop(std::function<void()> drop);
 
     // Held by the thread whose holds (counted per thread) are above zero.
     std::mutex m_mutex;

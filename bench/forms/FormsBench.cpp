@@ -69,6 +69,7 @@ public:
     void itemStateChanged(const JavaPtr<javax::microedition::lcdui::Item>&) override {}
     int usableWidth() override { return kWrapWidth; }
     void setCanvasNeedsRepaint() override {}
+    uint64_t highlightGeneration() override { return 0; }
 };
 
 void BM_StringWidthBaseline(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "graphics/Graphics.h"
 #include "shell/Canvas.h"
 #include "shell/KeypressIDs.h"
+#include "shell/LCDUILock.h"
 #include "tests/forms/FormsTestFixture.h"
 #include "tests/support/ClassRegistry.h"
 #include "tests/support/StringText.h"
@@ -128,6 +129,8 @@ TEST_F(CustomItemTest, APressOnTheLabelHighlightsButReachesNoPointerOperation) {
     EXPECT_EQ(form->highlighted, item.get());
     EXPECT_TRUE(item->events.empty());
     item->pointerPressedInternal(5, kLabelHeight + 5);
+    // The form canvas that delivers a touch runs the calls it kept once it holds no lock.
+    javax::microedition::lcdui::LCDUILock::dispatch();
     EXPECT_EQ(item->events, std::vector<std::string>{"2,2"});
     item->removeFromForm();
 }

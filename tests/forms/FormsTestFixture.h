@@ -75,6 +75,7 @@ public:
     }
     int usableWidth() override { return usableFormWidth; }
     void setCanvasNeedsRepaint() override { ++repaintRequests; }
+    uint64_t highlightGeneration() override { return 0; }
     void setNeedsRelayout(bool needed) override {
         if (needed) ++relayoutRequests;
     }

@@ -1,11 +1,13 @@
 // The screens' lock as another thread sees it: a thread's nested holds keep the lock until the outermost
-// ends, callUnheld frees it through every nested hold and takes them all back, and the calls kept for
-// the end of the holds run only when the last one ends.
+// ends; the application calls kept under it run only at a dispatch point with no lock held, in order,
+// one at a time whatever the threads, and none is lost when the thread that kept it ends.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "shell/LCDUILock.h"
 
@@ -48,39 +50,7 @@ TEST(LCDUILockConcurrencyTest, NestedHoldsKeepTheLockUntilTheOutermostEnds) {
     EXPECT_TRUE(freeForAnotherThread());
 }
 
-TEST(LCDUILockConcurrencyTest, CallUnheldFreesEveryNestedHoldAndTakesThemBack) {
-    struct Case {
-        const char* name;
-        bool throws;
-    };
-    for (const Case& c : {Case{"returns", false}, Case{"throws", true}}) {
-        SCOPED_TRACE(c.name);
-        bool freeInside = false;
-        bool heldInside = true;
-        {
-            LCDUIGuard outer(LCDUILock::mutex());
-            LCDUIGuard inner(LCDUILock::mutex());
-            try {
-                LCDUILock::callUnheld([&] {
-                    heldInside = LCDUILock::heldByCurrentThread();
-                    freeInside = freeForAnotherThread();
-                    // A hold taken and ended inside leaves the holds taken back untouched.
-                    LCDUIGuard nested(LCDUILock::mutex());
-                    if (c.throws) throw std::runtime_error("thrown inside");
-                });
-            } catch (const std::runtime_error&) {
-            }
-            EXPECT_TRUE(LCDUILock::heldByCurrentThread());
-            EXPECT_FALSE(freeForAnotherThread());
-        }
-        EXPECT_FALSE(heldInside);
-        EXPECT_TRUE(freeInside);
-        EXPECT_FALSE(LCDUILock::heldByCurrentThread());
-        EXPECT_TRUE(freeForAnotherThread());
-    }
-}
-
-TEST(LCDUILockConcurrencyTest, KeptCallsRunWhenTheLastNestedHoldEndsWithTheLockFree) {
+TEST(LCDUILockConcurrencyTest, KeptCallsRunAtTheNextDispatchPointWithTheLockFree) {
     std::atomic<int> runs{0};
     bool freeWhenRun = false;
     {
@@ -92,10 +62,71 @@ TEST(LCDUILockConcurrencyTest, KeptCallsRunWhenTheLastNestedHoldEndsWithTheLockF
                 freeWhenRun = !LCDUILock::heldByCurrentThread() && freeForAnotherThread();
             });
         }
-        EXPECT_EQ(runs.load(), 0);
+        // Under a hold, a dispatch point is no dispatch point, and an ask is refused.
+        LCDUILock::dispatch();
+        bool asked = false;
+        EXPECT_FALSE(LCDUILock::ask([&] { asked = true; }));
+        EXPECT_FALSE(asked);
     }
+    EXPECT_EQ(runs.load(), 0);
+    LCDUILock::dispatch();
     EXPECT_EQ(runs.load(), 1);
     EXPECT_TRUE(freeWhenRun);
+}
+
+TEST(LCDUILockConcurrencyTest, CallsKeptByAnEndedThreadRunInOrderAndAThrowStopsNoneBehindIt) {
+    std::vector<int> order;
+    std::thread keeper([&order] {
+        LCDUIGuard hold(LCDUILock::mutex());
+        LCDUILock::callOutside([&order] { order.push_back(1); });
+        LCDUILock::callOutside([] { throw std::runtime_error("the application's own fault"); });
+        LCDUILock::callOutside([&order] {
+            order.push_back(2);
+            // Kept from inside a kept call: it runs in the same dispatch, after this one.
+            LCDUILock::callOutside([&order] { order.push_back(3); });
+        });
+    });
+    keeper.join();
+    EXPECT_TRUE(LCDUILock::callsWaiting());
+    LCDUILock::dispatch();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(LCDUILock::callsWaiting());
+}
+
+// Threads that each keep calls and dispatch, and threads that ask, while every call counts how many
+// run at once.
+TEST(LCDUILockConcurrencyTest, KeptCallsAndAsksNeverRunTwoAtOnce) {
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> runs{0};
+    auto body = [&] {
+        if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        inside.fetch_sub(1);
+        runs.fetch_add(1);
+    };
+    constexpr int kThreads = 4;
+    constexpr int kCallsEach = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCallsEach; ++i) {
+                if (t % 2 == 0) {
+                    {
+                        LCDUIGuard hold(LCDUILock::mutex());
+                        LCDUILock::callOutside(body);
+                    }
+                    LCDUILock::dispatch();
+                } else {
+                    EXPECT_TRUE(LCDUILock::ask(body));
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    LCDUILock::dispatch();
+    EXPECT_EQ(runs.load(), kThreads * kCallsEach);
+    EXPECT_EQ(overlaps.load(), 0);
 }
 
 }  // namespace

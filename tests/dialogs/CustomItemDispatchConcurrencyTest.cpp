@@ -1,0 +1,413 @@
+// A form's custom items as an application with threads meets them: its item callbacks take the
+// application's mutex while a worker of it holds that mutex and repaints its own canvas; its threads change
+// the form while the highlighted item traverses; keys and touches come from the main thread while the
+// ticker lays out and paints. No callback may wait under a library lock, none may run beside another, no
+// layout may be lost, and a traverse's answer counts only for the highlight it was asked for.
+// ThreadSanitizer (this file is part of its build) sees the same runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms/CustomItem.h"
+#include "forms/Form.h"
+#include "forms/FormCanvas.h"
+#include "forms/StringItem.h"
+#include "graphics/Graphics.h"
+#include "shell/Canvas.h"
+#include "shell/EntryFunctions.h"
+#include "shell/ItemStateListener.h"
+#include "shell/LCDUILock.h"
+#include "tests/dialogs/HighLevelScreensFixture.h"
+#include "tests/support/Signal.h"
+#include "tests/support/Watchdog.h"
+
+namespace {
+
+using javax::microedition::lcdui::Canvas;
+using javax::microedition::lcdui::CustomItem;
+using javax::microedition::lcdui::Form;
+using javax::microedition::lcdui::FormCanvas;
+using javax::microedition::lcdui::Graphics;
+using javax::microedition::lcdui::Item;
+using javax::microedition::lcdui::ItemStateListener;
+using javax::microedition::lcdui::LCDUIGuard;
+using javax::microedition::lcdui::LCDUILock;
+using javax::microedition::lcdui::StringItem;
+using screenstest::Display;
+using testsupport::jstr;
+using testsupport::Signal;
+
+// Long enough for a worker's screen call on a loaded machine, well below the watchdog.
+constexpr std::chrono::seconds kHangGuard{20};
+constexpr int kPaintColour = 0xFF0000;
+
+// A custom item of a given content size whose callbacks the test hooks. Each callback counts how many
+// callbacks run at once while it runs.
+class HookedItem : public CustomItem {
+    TESL_CLASS(HookedItem, "dialogstest.HookedItem", CustomItem)
+public:
+    HookedItem() noexcept {}
+    HookedItem* TESLinvokeconstructor(int width, int height) {
+        CustomItem::TESLinvokeconstructor(nullptr);
+        m_width = width;
+        m_height = height;
+        return this;
+    }
+
+    int getMinContentWidth() override {
+        return callback("size", [&] { return 10; });
+    }
+    int getMinContentHeight() override {
+        return callback("size", [&] { return 10; });
+    }
+    int getPrefContentWidth(int) override {
+        return callback("size", [&] { return m_width.load(); });
+    }
+    int getPrefContentHeight(int) override {
+        return callback("size", [&] { return m_height.load(); });
+    }
+    using CustomItem::paint;
+    void paint(const JavaPtr<Graphics>& g, int w, int h) override {
+        callback("paint", [&] {
+            painted.push_back({w, h});
+            if (onPaint) onPaint(static_cast<int>(painted.size()));
+            g->setColor(kPaintColour);
+            g->fillRect(0, 0, w, h);
+            return 0;
+        });
+    }
+    void keyPressed(int) override {
+        callback("key", [] { return 0; });
+    }
+    void keyReleased(int) override {
+        callback("key", [] { return 0; });
+    }
+    void pointerPressed(int, int) override {
+        callback("pointer", [] { return 0; });
+    }
+    void pointerReleased(int, int) override {
+        callback("pointer", [] { return 0; });
+    }
+    bool traverse(int, int, int, const JavaPtr<JArray<int>>&) override {
+        return callback("traverse", [&] {
+            if (std::function<void()> once = std::exchange(onTraverse, nullptr)) once();
+            return keepsTraverse;
+        });
+    }
+    void traverseOut() override {
+        callback("traverseOut", [] { return 0; });
+    }
+    // What the item's state listener does with the news.
+    void stateHeard() {
+        callback("state", [] { return 0; });
+    }
+
+    // Hooks, set before the item is shown or while no callback runs.
+    std::function<void(int paintCount)> onPaint;
+    std::function<void()> onTraverse;
+    bool keepsTraverse = false;
+    std::chrono::microseconds pause{0};
+    // Written by the callbacks, which never run two at once (what the tests check).
+    std::vector<std::pair<int, int>> painted;
+    std::vector<std::string> kinds;
+    static inline std::atomic<int> inside{0};
+    static inline std::atomic<int> overlaps{0};
+
+private:
+    template <class F>
+    int callback(const char* kind, F&& body) {
+        if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+        struct Leave {
+            ~Leave() { inside.fetch_sub(1); }
+        } leave;
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
+        {
+            // The record survives callbacks that do overlap, so that the count below reports them.
+            std::lock_guard<std::mutex> lock(m_kindsMutex);
+            if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+        }
+        return static_cast<int>(body());
+    }
+
+    std::mutex m_kindsMutex;
+    std::atomic<int> m_width{0};
+    std::atomic<int> m_height{0};
+};
+
+// The application's own canvas, which its worker repaints while it holds the application's mutex.
+class WorkerCanvas : public Canvas {
+    TESL_CLASS(WorkerCanvas, "dialogstest.WorkerCanvas", Canvas)
+public:
+    WorkerCanvas() noexcept {}
+    WorkerCanvas* TESLinvokeconstructor() {
+        Canvas::TESLinvokeconstructor();
+        return this;
+    }
+    void paint(const JavaPtr<Graphics>&) override {}
+};
+
+// The application's item state listener.
+class StateListener : public java::lang::Object, public ItemStateListener {
+    TESL_CLASS(StateListener, "dialogstest.StateListener", java::lang::Object, ItemStateListener)
+public:
+    StateListener() noexcept {}
+    StateListener* TESLinvokeconstructor() {
+        Object::TESLinvokeconstructor();
+        return this;
+    }
+    void itemStateChanged(const JavaPtr<Item>& item) override {
+        if (auto* hooked = static_cast<HookedItem*>(item->castAsTypeID(HookedItem::TESLclassTypeID)))
+            hooked->stateHeard();
+    }
+};
+
+class CustomItemDispatchConcurrencyTest : public dialogstest::HighLevelScreensFixture {
+protected:
+    void SetUp() override {
+        HighLevelScreensFixture::SetUp();
+        HookedItem::inside.store(0);
+        HookedItem::overlaps.store(0);
+    }
+    static void tick(const JavaPtr<Form>& form) {
+        form->getFormCanvas()->setNeedsRepaint();
+        Display::tickLCDUI(50);
+    }
+    struct Box {
+        int x, y, width, height;
+        bool operator==(const Box&) const = default;
+    };
+    static std::vector<Box> boxes(const JavaPtr<Form>& form) {
+        std::vector<Box> all;
+        JavaPtr<Form::ItemArray> items = form->getItems();
+        for (int i = 0; i < items->length; ++i) {
+            Item* item = items->data[i].get();
+            all.push_back({item->m_x, item->m_y, item->m_width, item->m_height});
+        }
+        return all;
+    }
+};
+
+// The application's paint wants its mutex, which its worker holds while it repaints its own canvas (the
+// paint lock). Something moves between the content painted ahead of the frame and the frame itself.
+TEST_F(CustomItemDispatchConcurrencyTest, AnItemPaintWaitingForTheApplicationsMutexNeverHoldsThePaintLock) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        bool turn;
+    };
+    for (const Case& c : {Case{"the screen turns", true}, Case{"another item scrolls into view", false}}) {
+        SCOPED_TRACE(c.name);
+        std::mutex applicationState;
+        Signal workerHolds;
+        Signal paintBegan;
+        Signal workerDone;
+        std::atomic<bool> hung{false};
+        std::atomic<bool> victimPainted{false};
+
+        JavaPtr<WorkerCanvas> own = jnew<WorkerCanvas>();
+        show(own);
+        JavaPtr<Form> form = jnew<Form>(jstr("Paint"));
+        // As wide as it may be: its content follows the screen's width.
+        JavaPtr<HookedItem> first = jnew<HookedItem>(1000, 40);
+        form->append(first);
+        JavaPtr<HookedItem> below;
+        if (!c.turn) {
+            form->append(jnew<HookedItem>(50, 600));
+            below = jnew<HookedItem>(60, 40);
+            form->append(below);
+        }
+        show(form);
+        tick(form);
+        HookedItem* victim = c.turn ? first.get() : below.get();
+        // The victim's paint is the application's: it waits for the worker's repaint, then takes the mutex.
+        auto victimPaint = [&] {
+            paintBegan.raise();
+            if (!workerDone.wait(kHangGuard)) {
+                hung.store(true);
+                return;
+            }
+            std::lock_guard<std::mutex> lock(applicationState);
+            victimPainted.store(true);
+        };
+        // The first item's next paint, ahead of the frame, moves things before the frame is painted.
+        first->painted.clear();
+        first->onPaint = [&](int count) {
+            if (count > 1) {
+                if (c.turn) victimPaint();
+                return;
+            }
+            if (c.turn) {
+                changeOutputSize(kHeight, kWidth);
+                return;
+            }
+            JavaPtr<FormCanvas> canvas = form->getFormCanvas();
+            LCDUIGuard lock(LCDUILock::mutex());
+            canvas->setVerticalScrollPos(below->m_y - 10);
+        };
+        if (below) below->onPaint = [&](int) { victimPaint(); };
+
+        std::thread worker([&] {
+            std::lock_guard<std::mutex> lock(applicationState);
+            workerHolds.raise();
+            if (paintBegan.wait(kHangGuard)) own->repaint();
+            workerDone.raise();
+        });
+        ASSERT_TRUE(workerHolds.wait(kHangGuard));
+        for (int i = 0; i < 10 && !victimPainted.load() && !hung.load(); ++i) tick(form);
+        worker.join();
+        EXPECT_FALSE(hung.load()) << "the item's paint ran under the paint lock";
+        EXPECT_TRUE(victimPainted.load());
+
+        // What the user gets once it settles: the item's content painted at its laid-out size.
+        first->onPaint = nullptr;
+        if (below) below->onPaint = nullptr;
+        tick(form);
+        tick(form);
+        ASSERT_FALSE(victim->painted.empty());
+        EXPECT_EQ(victim->painted.back(), std::make_pair(static_cast<int>(victim->m_contentWidth),
+                                                         static_cast<int>(victim->m_contentHeight)));
+        if (c.turn) {
+            changeOutputSize(kWidth, kHeight);
+        } else {
+            const int offset = form->getFormCanvas()->m_screenToLogicalOffsetY();
+            EXPECT_EQ(rgb(below->m_x + below->m_contentX + 5, below->m_y + below->m_contentY + 5 - offset),
+                      kPaintColour);
+        }
+    }
+}
+
+// Another thread changes the form while the highlighted item, holding internal focus, answers the traverse
+// the layout asks of it: after a few ticks the form is laid out as a fresh layout lays it out.
+TEST_F(CustomItemDispatchConcurrencyTest, NoLayoutIsLostWhileAHighlightedItemTraverses) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        bool turn;
+    };
+    for (const Case& c : {Case{"an item is appended", false}, Case{"the screen turns", true}}) {
+        SCOPED_TRACE(c.name);
+        JavaPtr<Form> form = jnew<Form>(jstr("Traverse"));
+        JavaPtr<HookedItem> focused = jnew<HookedItem>(1000, 30);
+        focused->keepsTraverse = true;
+        form->append(focused);
+        form->append(jnew<StringItem>(jstr("Before"), jstr("text that was there")));
+        show(form);
+        tick(form);
+        ASSERT_EQ(form->getFormCanvas()->getTraversedItem().get(), focused.get());
+
+        std::atomic<bool> changed{false};
+        focused->onTraverse = [&] {
+            // The application's other thread, while the item answers.
+            std::thread other([&] {
+                if (c.turn)
+                    changeOutputSize(kHeight, kWidth);
+                else
+                    form->append(jnew<StringItem>(jstr("After"), jstr("text added meanwhile")));
+            });
+            other.join();
+            changed.store(true);
+        };
+        form->setNeedsRelayout(true);
+        for (int i = 0; i < 5; ++i) tick(form);
+        ASSERT_TRUE(changed.load());
+
+        const std::vector<Box> settled = boxes(form);
+        form->relayout();
+        EXPECT_EQ(settled, boxes(form)) << "the form kept a layout made before the change";
+        const int screenWidth = c.turn ? kHeight : kWidth;
+        for (const Box& box : settled) {
+            EXPECT_GT(box.width, 0);
+            EXPECT_LE(box.x + box.width, screenWidth);
+        }
+        if (c.turn) changeOutputSize(kWidth, kHeight);
+    }
+}
+
+// A custom item's traverse answers yes after another thread has moved the highlight away: the form does
+// not give the item internal focus for a highlight it no longer has.
+TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightGoneIsNotUsed) {
+    testsupport::Watchdog watchdog;
+    JavaPtr<Form> form = jnew<Form>(jstr("Stale"));
+    JavaPtr<HookedItem> asked = jnew<HookedItem>(60, 30);
+    form->append(asked);
+    JavaPtr<StringItem> other = jnew<StringItem>(jstr("Other"), jstr("elsewhere"));
+    form->append(other);
+    show(form);
+    tick(form);
+    ASSERT_EQ(form->getHighlightedItem().get(), asked.get());
+    asked->keepsTraverse = true;
+    asked->onTraverse = [&] {
+        std::thread application([&] { display->setCurrentItem(other); });
+        application.join();
+    };
+    key(form->getFormCanvas(), screenstest::DisplayableCoreCanvas::KEY_DOWN);
+    tick(form);
+    EXPECT_EQ(form->getHighlightedItem().get(), other.get());
+    EXPECT_NE(form->getFormCanvas()->getTraversedItem().get(), asked.get());
+}
+
+// Keys and touches from the main thread while the ticker lays the form out and paints it and an
+// application thread tells the item's state listener, each callback sleeping a little: no two callbacks
+// ever run at once.
+TEST_F(CustomItemDispatchConcurrencyTest, ItemCallbacksNeverOverlap) {
+    testsupport::Watchdog watchdog;
+    JavaPtr<Form> form = jnew<Form>(jstr("Serial"));
+    JavaPtr<HookedItem> item = jnew<HookedItem>(100, 60);
+    form->append(item);
+    show(form);
+    tick(form);
+    item->pause = std::chrono::microseconds(300);
+    JavaPtr<FormCanvas> canvas = form->getFormCanvas();
+    const int x = item->m_x + item->m_contentX + 5;
+    const int y = item->m_y + item->m_contentY + 5 - canvas->m_screenToLogicalOffsetY();
+
+    form->setItemStateListener(jnew<StateListener>());
+
+    std::atomic<bool> running{true};
+    std::atomic<int> ticks{0};
+    std::atomic<int> notices{0};
+    std::thread ticker([&] {
+        while (running.load()) {
+            item->invalidate();
+            tick(form);
+            ticks.fetch_add(1);
+        }
+    });
+    std::thread application([&] {
+        while (running.load()) {
+            item->notifyStateChanged();
+            notices.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int i = 0; i < 150; ++i) {
+        key(canvas, Canvas::KEY_NUM5);
+        canvas->pointerPressed(x, y);
+        canvas->pointerReleased(x, y);
+        // Room for the other threads' turns between events, as between a user's touches.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    // The other two threads do their share too before the run ends.
+    const int ticksSoFar = ticks.load();
+    const int noticesSoFar = notices.load();
+    while (ticks.load() < ticksSoFar + 5 || notices.load() < noticesSoFar + 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running.store(false);
+    ticker.join();
+    application.join();
+    tick(form);
+
+    EXPECT_EQ(HookedItem::overlaps.load(), 0);
+    // Every kind of callback ran in the stretch, so the count covers them all.
+    for (const char* kind : {"size", "paint", "key", "pointer", "state"})
+        EXPECT_NE(std::find(item->kinds.begin(), item->kinds.end(), kind), item->kinds.end()) << kind;
+}
+
+}  // namespace
