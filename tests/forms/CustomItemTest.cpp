@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "forms/Form.h"
 #include "graphics/Graphics.h"
+#include "runtime/IllegalStateException.h"
 #include "shell/Canvas.h"
 #include "shell/KeypressIDs.h"
 #include "shell/LCDUILock.h"
@@ -155,3 +157,41 @@ TEST_F(CustomItemTest, EveryRepaintIsTheWholeForms) {
 }
 
 }  // namespace
+
+// A size query that throws leaves its item with the answers it had, all four of them, and the other
+// items with their new ones: no item is laid out from half of one asking and half of another.
+TEST_F(CustomItemTest, ASizeQueryThatThrowsKeepsTheItemsEarlierAnswersWhole) {
+    class Resizing : public TestCustomItem {
+    public:
+        int getPrefContentWidth(int) override { return width; }
+        int getPrefContentHeight(int) override {
+            if (throwsOnHeight) throw java::lang::IllegalStateException();
+            return height;
+        }
+        int width = 60;
+        int height = 25;
+        bool throwsOnHeight = false;
+    };
+    JavaPtr<Resizing> steady = jnew<Resizing>(nullptr);
+    JavaPtr<Resizing> failing = jnew<Resizing>(nullptr);
+    JavaPtr<javax::microedition::lcdui::Form> form = jnew<javax::microedition::lcdui::Form>(jstr("Sizes"));
+    form->append(JavaPtr<javax::microedition::lcdui::Item>(steady));
+    form->append(JavaPtr<javax::microedition::lcdui::Item>(failing));
+    form->askLayoutSizes();
+    const int steadyWidth = steady->getPreferredWidth();
+    const int failingWidth = failing->getPreferredWidth();
+    const int failingHeight = failing->getPreferredHeight();
+
+    for (Resizing* item : {steady.get(), failing.get()}) {
+        item->width += 30;
+        item->height += 10;
+    }
+    failing->throwsOnHeight = true;
+    testing::internal::CaptureStderr();
+    form->askLayoutSizes();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("size query threw"), std::string::npos) << said;
+    EXPECT_EQ(steady->getPreferredWidth(), steadyWidth + 30);
+    EXPECT_EQ(failing->getPreferredWidth(), failingWidth);
+    EXPECT_EQ(failing->getPreferredHeight(), failingHeight);
+}

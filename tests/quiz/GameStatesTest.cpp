@@ -433,7 +433,9 @@ TEST_F(GameStates, ALastThresholdBeyondReachIsRefusedAtStartUp) {
             EXPECT_NE(err.find(said), std::string::npos) << err;
             const std::vector<std::string> shown = driver->host.failuresShown();
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_NE(shown[0].find("level threshold 29"), std::string::npos) << shown[0];
+            // The box speaks the player's words; the threshold itself is stderr's.
+            EXPECT_EQ(shown[0], "Quill cannot start: some of its files are damaged.\n\nInstall Quill again to "
+                                "repair them.");
             EXPECT_EQ(driver->waitForExit(), AppMidlet::kExitApplicationFailed);
         }
         driver.reset();

@@ -7,17 +7,8 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
 failures=0
 
-# A display number of its own: the lowest with neither a lock file nor a socket.
-n=70
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-tries=0
-until DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ $tries -gt 600 ]; then echo "FAIL Xvfb did not start"; cat "$work/xvfb.log"; kill $xvfb; exit 1; fi
-    sleep 0.1
-done
+. "$(dirname "$0")/private-display.sh"
+start_private_display "$work" || exit 1
 
 # The driver's GL libraries keep what they allocate until the process ends: the leak check is the
 # headless runs'.

@@ -8,17 +8,9 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 command -v Xvfb >/dev/null || { echo "needs Xvfb"; exit 77; }
 failures=0
 
-n=70
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/private-display.sh"
+start_private_display "$work" || exit 1
 trap 'kill $xvfb 2>/dev/null' EXIT
-tries=0
-until [ -e /tmp/.X11-unix/X$n ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 600 ]; then echo "FAIL Xvfb did not start"; exit 1; fi
-    sleep 0.1
-done
 
 # check NAME STATUS ENDING TEXT -- ARGS...: quill ARGS in the window asks for a box holding TEXT with
 # nothing of bytes or blocks in it; ENDING (term: SIGTERM to the program; close: the box's process

@@ -15,15 +15,8 @@ script() {
     printf 'answer right\nexpect skips 0\nexpect test-right 1\nwait-state GAME_RUNNING\nquit\n'
 }
 
-loops=""
-i=0
-while [ $i -lt "$busy" ]; do
-    # Bounded and off the output: a loop orphaned by a killed test ends by itself and holds no pipe.
-    timeout 900 sh -c 'while :; do :; done' >/dev/null 2>&1 &
-    loops="$loops $!"
-    i=$((i + 1))
-done
-trap 'kill $loops 2>/dev/null' EXIT
+. "$(dirname "$0")/busy-loops.sh"
+start_busy_loops "$busy"
 
 failures=0
 total=0
