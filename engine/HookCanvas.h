@@ -715,6 +715,7 @@ public:
     void keyPressed(int keyCode) override;
     void keyReleased(int keyCode) override;
     void pointerDragged(int x, int y) override;
+    void pointerScrolled(int dy) override;
     void pointerPressed(int x, int y) override;
     void pointerReleased(int x, int y) override;
     virtual int32_t findKeyBitflag(int32_t keyCode);
@@ -1516,6 +1517,8 @@ public:
     // once the second reaches the count read after it (script waits rely on it).
     static inline std::atomic<uint64_t> pointer_actions{0};
     static inline std::atomic<uint64_t> pointer_actions_taken{0};
+    // Wheel movement in pixels not yet taken by a list step.
+    static inline std::atomic<int32_t> internal_pointer_scrolled{0};
     static inline std::atomic<int64_t> internal_regions_pressed{0};
     static inline std::atomic<int64_t> internal_regions_repeated{0};
     static inline std::atomic<int32_t> internal_keypress_buffer{0};

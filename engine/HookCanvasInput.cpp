@@ -53,6 +53,10 @@ void HookCanvas::pointerDragged(int x, int y) {
     pointer_y.store(y);
 }
 
+void HookCanvas::pointerScrolled(int dy) {
+    internal_pointer_scrolled.fetch_add(dy);
+}
+
 void HookCanvas::pointerAction(int32_t x, int32_t y, bool pressed) {
     // The position first, so that a step latching this press reads where it happened.
     pointer_x.store(x);

@@ -24,6 +24,7 @@ void HookCanvas::openList(int32_t listState) {
     pointer_x.store(0);
     pointer_y.store(0);
     scrolly_menu_yoffset = 0;
+    internal_pointer_scrolled.store(0);
     scroller_chosen_item = -1;
     scroller_pressed_item = -1;
     scroller_choice_pending = false;
@@ -45,6 +46,16 @@ void HookCanvas::listStep(int32_t state) {
         return -1;
     };
     const bool inList = pointerOverArea(x0, 0, scroller_buttonClickWidth, getParam(395));
+
+    // The wheel moves the list as a drag does, but stops at either end instead of pulling past it, and
+    // stills a glide; it touches no row.
+    if (const int32_t wheel = internal_pointer_scrolled.exchange(0); wheel != 0 && !scroller_static_menus) {
+        const int32_t top = std::max(scrolly_menu_yoffset, 0);
+        const int32_t end = std::min(scrolly_menu_yoffset, -scroller_menu_drag_distance);
+        scrolly_menu_yoffset =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{scrolly_menu_yoffset} + wheel, end, top));
+        weight_decay = 0;
+    }
 
     if (pointer_pressed.load() || pointer_repeated.load()) {
         scroller_pointer_down = true;

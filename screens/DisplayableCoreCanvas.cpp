@@ -1,5 +1,6 @@
 #include "screens/DisplayableCoreCanvas.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -797,6 +798,9 @@ void DisplayableCoreCanvas::m_dispatch(const InputEvent& e) {
         case InputEvent::POINTER_DRAGGED:
             pointerDragged(e.m_keyOrX, e.m_y);
             break;
+        case InputEvent::POINTER_SCROLLED:
+            pointerScrolled(e.m_y);
+            break;
     }
 }
 
@@ -930,6 +934,21 @@ bool DisplayableCoreCanvas::handlePointerReleased(int x, int y) {
     if (!OnScreenKeyboard::pointerReleased(x, y)) return false;
     m_needsRepaint.store(true);
     return true;
+}
+
+void DisplayableCoreCanvas::pointerScrolled(int dy) {
+    if (m_addedEventToBuffer(InputEvent::POINTER_SCROLLED, 0, dy)) return;
+    LCDUIGuard lock(LCDUILock::mutex());
+    if (!m_verticalScrollbarVisible || m_popupShown || m_scrollBoxDragging ||
+        TouchScreenAreaManager::numInGroup(TouchScreenAreaManager::ITEM_OVERLAYS) > 0)
+        return;
+    const int limit = m_scrollLimit();
+    const int pos =
+        static_cast<int>(std::clamp<int64_t>(int64_t{m_verticalScrollPos} - dy, 0, limit < 0 ? 0 : limit));
+    if (pos == m_verticalScrollPos) return;
+    m_verticalScrollPos = pos;
+    m_needsRepaint.store(true);
+    m_scrollBoxAreaInvalid = true;
 }
 
 void DisplayableCoreCanvas::tick(long long elapsedMs) {

@@ -47,7 +47,8 @@ public:
             KEY_REPEATED = 2,
             POINTER_PRESSED = 3,
             POINTER_RELEASED = 4,
-            POINTER_DRAGGED = 5
+            POINTER_DRAGGED = 5,
+            POINTER_SCROLLED = 6
         };
         EventType m_type = KEY_PRESSED;
         int m_keyOrX = 0;
@@ -154,6 +155,9 @@ public:
     void notifyParentDestroyed() override;
     // The key-repeat check; the elapsed time is not used (the check reads the clock).
     void tick(long long elapsedMs) override;
+    // The wheel moves the view through a screen taller than it, as dragging the scroll box does; an open
+    // popup or item overlay keeps the view where it is.
+    void pointerScrolled(int dy) override;
 
     // Nothing while a repaint runs or the canvas is not shown; otherwise paints the whole frame now. A
     // thread that holds the screens' lock only marks the canvas for the next tick's repaint: the paint

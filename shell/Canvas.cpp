@@ -124,6 +124,8 @@ void Canvas::paint(const JavaPtr<Graphics>&) {}
 
 void Canvas::pointerDragged(int, int) {}
 
+void Canvas::pointerScrolled(int) {}
+
 void Canvas::pointerPressed(int, int) {}
 
 void Canvas::pointerReleased(int, int) {}

@@ -72,6 +72,9 @@ public:
     virtual void pointerDragged(int x, int y);
     virtual void pointerPressed(int x, int y);
     virtual void pointerReleased(int x, int y);
+    // The mouse wheel: the content moves dy pixels as under a finger dragged dy (negative brings what lies
+    // below into view), with no press and no release, so nothing is chosen.
+    virtual void pointerScrolled(int dy);
     // The paint itself: clip, paint, then the whole frame flushed. Nothing once the MIDlet has quit or
     // while the canvas has no graphics.
     virtual void repaintReal(int x, int y, int w, int h);

@@ -48,6 +48,18 @@ void _xyzMouseUp(int x, int y) {
     touch(x, y, TouchRing::released, &Canvas::pointerReleased);
 }
 
+void _xyzMouseScrolled(int dy) {
+    TickerWake::wake();
+    JavaPtr<Canvas> canvas = Display::currentCanvas();
+    if (!canvas) return;
+    // Queued with the touches, so that a turn of the wheel keeps its place between them.
+    if (kThreadedInputs) {
+        TouchRing::shared().append(0, dy, TouchRing::scrolled);
+        return;
+    }
+    canvas->pointerScrolled(dy);
+}
+
 void _xyzKeyPressed(int keyCode) {
     TickerWake::wake();
     if (JavaPtr<Canvas> canvas = Display::currentCanvas()) canvas->keyPressed(keyCode);

@@ -14,6 +14,8 @@ inline constexpr bool kThreadedInputs = _THREADED_INPUTS != 0;
 void _xyzMouseDown(int x, int y);
 void _xyzMouseDragged(int x, int y);
 void _xyzMouseUp(int x, int y);
+// The wheel: dy in output pixels, as a drag would move the content.
+void _xyzMouseScrolled(int dy);
 void _xyzKeyPressed(int keyCode);
 void _xyzKeyReleased(int keyCode);
 // The output size (_outputWidth, _outputHeight) changed: the display, the master Graphics and the

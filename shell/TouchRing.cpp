@@ -40,6 +40,9 @@ void TouchRing::drain() {
             case pressed:
                 canvas->pointerPressed(m_x[slot], m_y[slot]);
                 break;
+            case scrolled:
+                canvas->pointerScrolled(m_y[slot]);
+                break;
             default:
                 break;
         }

@@ -8,7 +8,7 @@
 class TouchRing {
 public:
     static constexpr int kSize = 1024;
-    enum Kind : int8_t { pressed = 1, dragged = 2, released = 3 };
+    enum Kind : int8_t { pressed = 1, dragged = 2, released = 3, scrolled = 4 };
 
     // The ring the entries and the ticker share.
     static TouchRing& shared();

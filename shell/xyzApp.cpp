@@ -93,6 +93,10 @@ void xyzApp::touchDragged(int x, int y) {
     if (_sendInputsPlease.load()) _xyzMouseDragged(x << _shiftScale.load(), y << _shiftScale.load());
 }
 
+void xyzApp::scrolled(int dy) {
+    if (_sendInputsPlease.load()) _xyzMouseScrolled(dy << _shiftScale.load());
+}
+
 void xyzApp::touchUp(int x, int y) {
     if (_sendInputsPlease.load()) _xyzMouseUp(x << _shiftScale.load(), y << _shiftScale.load());
 }

@@ -28,6 +28,7 @@ public:
     void launched() override;
     void touchDown(int x, int y) override;
     void touchDragged(int x, int y) override;
+    void scrolled(int dy) override;
     void touchUp(int x, int y) override;
     void keyPressed(int keyCode) override;
     void keyReleased(int keyCode) override;

@@ -20,6 +20,8 @@ public:
     virtual void touchDown(int x, int y) = 0;
     virtual void touchDragged(int x, int y) = 0;
     virtual void touchUp(int x, int y) = 0;
+    // The wheel turned: the content moves dy points, as under a finger dragged dy; no touch is made.
+    virtual void scrolled(int) {}
     virtual void keyPressed(int keyCode) = 0;
     virtual void keyReleased(int keyCode) = 0;
     // Whether a high-level screen is shown: it takes every key and typed text, whatever the host's key

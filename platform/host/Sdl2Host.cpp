@@ -25,6 +25,8 @@ constexpr Uint32 kSampleIntervalMs = 20;
 // a wake event lost to a full queue waits this long.
 constexpr int kRestWaitMs = 250;
 constexpr int kInvisibleRestWaitMs = 50;
+// Points one notch of the mouse wheel moves the content: a short drag.
+constexpr int kWheelNotchPoints = 24;
 
 // Pixel words hold the bytes R, G, B, A in memory; the texture reads the same bytes and ignores the
 // fourth, so frames are shown opaque whatever their alpha.
@@ -365,6 +367,16 @@ void Sdl2Host::handleEvent(const void* raw) {
             w.mousePressed = false;
             m_events->touchUp(clampX(event.button.x), clampY(event.button.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            // A wheel is no touch: it moves what a drag moves, and never presses what lies under the pointer.
+            if (!input || event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            // Turned away from the user (y > 0) it shows what lies above, as a finger pulling the content
+            // down.
+            if (notches != 0) m_events->scrolled(std::clamp(notches, -100, 100) * kWheelNotchPoints);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -39,6 +39,12 @@ protected:
         H::practicedDBs = nullptr;
         BothResolutions::TearDown();
     }
+    // The column through the rows as painted, from the top of the screen to the footer.
+    std::vector<uint32_t> rowsColumn(int x) {
+        std::vector<uint32_t> column;
+        for (int y = 0; y < s(395); ++y) column.push_back(at(x, y));
+        return column;
+    }
     // Row i's top in pixels: the first row 10 layout units down, then the button height and 5 pixels.
     int rowTop(int i) const {
         return s(10) + H::scrolly_menu_yoffset + i * (H::scroller_buttonClickHeight + 5);
@@ -269,6 +275,59 @@ TEST_P(PracticeLists, StaticListsStayPutAndAGapChoosesNothing) {
     EXPECT_EQ(c.scroller_chosen_item, -1);
     EXPECT_EQ(c.scroller_pressed_item, -1);
     EXPECT_EQ(H::game_state.load(), H::GAMESTATE_CHOOSE_SUBSECTION);
+}
+
+TEST_P(PracticeLists, TheWheelMovesTheListAsAnEqualDragWithoutChoosingARow) {
+    ScreenCanvas& c = *canvas;
+    H::game_state.store(H::GAMESTATE_CHOOSE_CATEGORY);
+    H::scroller_static_menus = 0;
+    H::scroller_menu_drag_distance = 100;
+    const int x = s(15);
+    renderSettled(H::GAMESTATE_CHOOSE_CATEGORY);
+    const std::vector<uint32_t> unmoved = rowsColumn(x);
+
+    // A drag of 40 pixels up, held, beside the rows so that none is pressed.
+    listStep(c, true, 0, s(200));
+    listStep(c, true, 0, s(200) - 40);
+    ASSERT_EQ(H::scrolly_menu_yoffset, -40);
+    ASSERT_EQ(c.scroller_pressed_item, -1);
+    renderSettled(H::GAMESTATE_CHOOSE_CATEGORY);
+    const std::vector<uint32_t> dragged = rowsColumn(x);
+    ASSERT_NE(dragged, unmoved);
+
+    // The same distance by the wheel, from the top, with the pointer resting over row 1: the same
+    // picture, and the rest of the turn comes only once the list shows its last rows.
+    listStep(c, false);
+    H::scrolly_menu_yoffset = 0;
+    H::weight_decay = 0;
+    H::pointer_x.store(x);
+    H::pointer_y.store(rowTop(1) + 5);
+    c.pointerScrolled(-40);
+    listStep(c, false);
+    EXPECT_EQ(H::scrolly_menu_yoffset, -40);
+    renderSettled(H::GAMESTATE_CHOOSE_CATEGORY);
+    EXPECT_EQ(rowsColumn(x), dragged);
+    for (int i = 0; i < 5; ++i) listStep(c, false);
+    EXPECT_EQ(H::scrolly_menu_yoffset, -40) << "no glide after a turn of the wheel";
+    c.pointerScrolled(-24);
+    c.pointerScrolled(-1000);
+    listStep(c, false);
+    EXPECT_EQ(H::scrolly_menu_yoffset, -100) << "stopped at the end, not pulled past it";
+    c.pointerScrolled(1000);
+    listStep(c, false);
+    EXPECT_EQ(H::scrolly_menu_yoffset, 0) << "back at the top";
+    renderSettled(H::GAMESTATE_CHOOSE_CATEGORY);
+    EXPECT_EQ(rowsColumn(x), unmoved);
+    EXPECT_EQ(c.scroller_pressed_item, -1);
+    EXPECT_EQ(c.scroller_chosen_item, -1);
+    EXPECT_FALSE(c.scroller_choice_pending);
+    EXPECT_EQ(H::game_state.load(), H::GAMESTATE_CHOOSE_CATEGORY);
+
+    // A static list stays put.
+    H::scroller_static_menus = 1;
+    c.pointerScrolled(-40);
+    listStep(c, false);
+    EXPECT_EQ(H::scrolly_menu_yoffset, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PracticeLists, testing::Values(false, true), resolutionName);

@@ -27,6 +27,7 @@ public:
     void pointerReleased(int x, int y) override {
         touches.push_back("r" + std::to_string(x) + "," + std::to_string(y));
     }
+    void pointerScrolled(int dy) override { touches.push_back("s" + std::to_string(dy)); }
     std::vector<std::string> touches;
 };
 

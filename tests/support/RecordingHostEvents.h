@@ -23,6 +23,7 @@ public:
     void touchDown(int x, int y) override { record("down " + pair(x, y)); }
     void touchDragged(int x, int y) override { record("drag " + pair(x, y)); }
     void touchUp(int x, int y) override { record("up " + pair(x, y)); }
+    void scrolled(int dy) override { record("scroll " + std::to_string(dy)); }
     void keyPressed(int keyCode) override { record("key-press " + std::to_string(keyCode)); }
     void keyReleased(int keyCode) override { record("key-release " + std::to_string(keyCode)); }
     bool highLevelScreenShown() override { return screenShown.load(); }

@@ -121,6 +121,16 @@ protected:
         return event;
     }
 
+    SDL_Event wheel(Sdl2Host& host, int notches, bool flipped = false, Uint32 which = 0) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = host.windowId();
+        event.wheel.which = which;
+        event.wheel.y = notches;
+        event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        return event;
+    }
+
     SDL_Event key(Uint32 type, SDL_Keycode code, Uint16 modifiers = KMOD_NONE, bool repeat = false) {
         SDL_Event event{};
         event.type = type;
@@ -313,6 +323,31 @@ TEST_F(Sdl2HostTest, MouseAndFirstFingerAreTouchesInPoints) {
     EXPECT_EQ(events.linesStartingWith("drag"),
               (std::vector<std::string>{"drag 3 2", "drag 3 0", "drag 3 0"}));
     EXPECT_EQ(events.linesStartingWith("up"), (std::vector<std::string>{"up 0 0", "up 3 0"}));
+}
+
+TEST_F(Sdl2HostTest, TheWheelScrollsWithoutATouch) {
+    auto host = openHost();
+    ASSERT_NE(host, nullptr);
+    RecordingHostEvents events(*host);
+    runDriven(*host, events, [&] {
+        // Towards the user: the content moves up, as under a finger pushed up 24 points a notch.
+        push(wheel(*host, -2));
+        push(wheel(*host, 1));
+        // A desktop set to "natural" scrolling reports the turn the other way round.
+        push(wheel(*host, 1, true));
+        // A sideways turn moves nothing up or down; the touch device's copies are left out.
+        push(wheel(*host, 0));
+        push(wheel(*host, 3, false, SDL_TOUCH_MOUSEID));
+        // In the middle of a mouse drag the wheel still only scrolls.
+        push(mouseButton(*host, SDL_MOUSEBUTTONDOWN, 5, 3));
+        push(wheel(*host, -1));
+        push(mouseButton(*host, SDL_MOUSEBUTTONUP, 5, 3));
+        settle(*host);
+    });
+    EXPECT_EQ(events.linesStartingWith("scroll"),
+              (std::vector<std::string>{"scroll -48", "scroll 24", "scroll -24", "scroll -24"}));
+    EXPECT_EQ(events.linesStartingWith("down"), std::vector<std::string>{"down 2 1"});
+    EXPECT_EQ(events.linesStartingWith("up"), std::vector<std::string>{"up 2 1"});
 }
 
 TEST_F(Sdl2HostTest, ArrowKeysTiltTheDeviceAndSamplesKeepComing) {
