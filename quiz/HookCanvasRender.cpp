@@ -292,24 +292,24 @@ void HookCanvas::renderStats() {
 
 void HookCanvas::renderList(bool categories) {
     drawSegment(img_menu_bg, 0, 0, 0, true);
-    if (drawSegment(practice_menu_extra_borders, 0, 0, 17, false)) {
-        // Each list its own heading: the topics, or the topic whose sections these are (a name too
-        // wide for the plate gives way to the plain words).
-        JavaPtr<String> heading = jnew<String>(categories ? "Pick a topic to practise" : "Pick a section");
-        if (!categories && categoryStrings && want_category_to_be >= 0 &&
-            want_category_to_be < categoryStrings->length && categoryStrings->data[want_category_to_be] &&
-            getStringWidth(font_main, categoryStrings->data[want_category_to_be]) <= getParam(280))
-            heading = categoryStrings->data[want_category_to_be];
-        drawString(offscreen_graphics, heading, getParam(160), getParam(48) - getFontHeight(font_main) / 2,
-                   Graphics::HCENTER | Graphics::TOP, -1);
-        resetRenderClip();
-    }
+    drawSegment(practice_menu_extra_borders, 0, 0, 17, true);
     if (drawSegment(img_menu_bg, 2, 0, 80, false)) {
         offscreen_graphics->setClip(0, 0, getParam(320), getParam(395));
         renderListRows(categories);
         resetRenderClip();
     }
-    drawSegment(practice_menu_extra_borders, 1, 0, 395, true);
+    if (drawSegment(practice_menu_extra_borders, 1, 0, 395, false)) {
+        // Each list its own heading, on the footer's plate where no row scrolls over it: the topics, or
+        // the topic whose sections these are (a name too wide for the plate gives way to plain words).
+        JavaPtr<String> heading = jnew<String>(categories ? "Pick a topic to practise" : "Pick a section");
+        if (!categories && categoryStrings && want_category_to_be >= 0 &&
+            want_category_to_be < categoryStrings->length && categoryStrings->data[want_category_to_be] &&
+            getStringWidth(font_main, categoryStrings->data[want_category_to_be]) <= getParam(204))
+            heading = categoryStrings->data[want_category_to_be];
+        drawString(offscreen_graphics, heading, getParam(123), getParam(437) - getFontHeight(font_main) / 2,
+                   Graphics::HCENTER | Graphics::TOP, -1);
+        resetRenderClip();
+    }
     if (categories) {
         if (scroller_back_hover) {
             drawRenderImage(imageEntry(img_game_buttons, BUTTON_MENU_ALT), getParam(251), getParam(403),

@@ -128,23 +128,46 @@ TEST_P(PracticeLists, TheGaugeShowsTheShareOfSectionsDoneInsideTheCard) {
     }
 }
 
-// Each list has its own heading, on the plate under the top edge: the topics' words, and the topic's
-// name over its sections.
+// Each list has its own heading where the player sees it, on the footer's plate that no row scrolls
+// over: the topics' words, and the topic's own name over its sections. Its pixels are told from the rest
+// by painting the screen again with the heading left undrawn.
 TEST_P(PracticeLists, EachListHasItsOwnHeading) {
     ScreenCanvas& c = *canvas;
     H::categoryStrings = jnewArray<JavaPtr<java::lang::String>>(16);
     for (int i = 0; i < 16; ++i)
         H::categoryStrings->data[i] = jnew<java::lang::String>(i == 3 ? "Articles" : "Topic");
+    const int width = s(320), height = s(480);
+    auto screen = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(at(x, y));
+        return pixels;
+    };
     for (const auto& [state, heading] : {std::pair{H::GAMESTATE_CHOOSE_CATEGORY, "Pick a topic to practise"},
                                          std::pair{H::GAMESTATE_CHOOSE_SUBSECTION, "Articles"}}) {
+        SCOPED_TRACE(heading);
         c.texts.clear();
+        c.hidden.clear();
         renderSettled(state);
         const ScreenCanvas::DrawnText* drawn = c.drawn(heading);
-        ASSERT_NE(drawn, nullptr) << heading;
-        EXPECT_EQ(drawn->x, s(160));
-        EXPECT_EQ(drawn->anchor, Graphics::HCENTER | Graphics::TOP);
-        EXPECT_LT(drawn->y, s(48));
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->x, s(123));
+        const std::vector<uint32_t> shown = screen();
+        c.hidden = heading;
+        renderSettled(state);
+        const std::vector<uint32_t> without = screen();
+        int differing = 0, outsidePlate = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (shown[y * width + x] == without[y * width + x]) continue;
+                ++differing;
+                if (x < s(12) || x >= s(234) || y < s(409) || y >= s(465)) ++outsidePlate;
+            }
+        }
+        EXPECT_GT(differing, s(40)) << "the heading's ink does not reach the screen";
+        EXPECT_EQ(outsidePlate, 0);
     }
+    c.hidden.clear();
     H::categoryStrings = nullptr;
 }
 

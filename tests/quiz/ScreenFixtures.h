@@ -54,7 +54,8 @@ public:
                            const JavaPtr<JArray<unsigned short>>& chars, int32_t offset, int32_t length,
                            int32_t x, int32_t y, int32_t anchor, int32_t spacing) override {
         if (s) texts.push_back({testsupport::narrow(s->substring(offset, offset + length)), x, y, anchor});
-        HookCanvas::drawCharsOrString(g, s, chars, offset, length, x, y, anchor, spacing);
+        if (!s || texts.back().text != hidden)
+            HookCanvas::drawCharsOrString(g, s, chars, offset, length, x, y, anchor, spacing);
     }
     // The first text drawn that reads so, or null.
     const DrawnText* drawn(const std::string& text) const {
@@ -63,6 +64,8 @@ public:
         return nullptr;
     }
     std::vector<DrawnText> texts;
+    // A text recorded but left undrawn, to tell its pixels from the rest of the screen.
+    std::string hidden;
 };
 
 inline void resetScreenStatics() {

@@ -360,11 +360,11 @@ TEST(ArtCatalogue, TheQuizsWordsStayInsideTheirBoxesInContrast) {
          Anchor::CentreMiddle,
          {94, 196, 132, 58}},
     };
-    // Each list's heading on the plate under the top edge, and the caption under the promotion star,
+    // Each list's heading on the footer's plate, and the caption under the promotion star,
     // clear of the star (64 across, on (116, 389)) and of the continue button at 241.
     for (const char* heading : {"Pick a topic to practise", "Pick a section"})
         words.push_back(
-            {"list heading", kList, heading, false, 160, 48, Anchor::CentreMiddle, {14, 28, 292, 40}});
+            {"list heading", kList, heading, false, 123, 437, Anchor::CentreMiddle, {14, 411, 218, 52}});
     for (const char* caption : {"Bronze star!", "Silver star!", "Gold star!"})
         words.push_back({"promotion star's caption",
                          {{"PROMOTED_BG", 0, 0}},

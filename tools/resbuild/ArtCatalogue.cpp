@@ -442,9 +442,10 @@ void paintScene(Painter& p, int scene) {
             drawAboutIcon(p, scene == kMainMenuAboutPressed);
             break;
         case kList:
-            // The quiz writes each list's heading on this plate, centred on (160, 48).
-            p.box(10, 24, 300, 48, 10, kPaperEdge);
-            p.box(12, 26, 296, 44, 8, kPaper);
+            // The quiz writes each list's heading on this plate in the footer, centred on (123, 437): the
+            // rows scroll over everything above the footer.
+            p.box(10, 407, 226, 60, 10, kPaperEdge);
+            p.box(12, 409, 222, 56, 8, kPaper);
             drawBarButton(p, 251, 403, kSymbolMenu, kButton);
             break;
         case kAbout: {
