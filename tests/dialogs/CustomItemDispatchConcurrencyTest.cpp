@@ -71,7 +71,15 @@ public:
         return callback("size", [&] { return m_width.load(); });
     }
     int getPrefContentHeight(int) override {
-        return callback("size", [&] { return m_height.load(); });
+        return callback("size", [&] {
+            if (std::function<void()> once = std::exchange(onLastSize, nullptr)) once();
+            return m_height.load();
+        });
+    }
+    // The application's own change of the item's width.
+    void resize(int width) {
+        m_width.store(width);
+        invalidate();
     }
     using CustomItem::paint;
     void paint(const JavaPtr<Graphics>& g, int w, int h) override {
@@ -112,6 +120,8 @@ public:
     // Hooks, set before the item is shown or while no callback runs.
     std::function<void(int paintCount)> onPaint;
     std::function<void()> onTraverse;
+    // Run by the last of the four size queries, once the width has been answered.
+    std::function<void()> onLastSize;
     bool keepsTraverse = false;
     std::chrono::microseconds pause{0};
     // Written by the callbacks, which never run two at once (what the tests check).
@@ -328,6 +338,27 @@ TEST_F(CustomItemDispatchConcurrencyTest, NoLayoutIsLostWhileAHighlightedItemTra
         }
         if (c.turn) changeOutputSize(kWidth, kHeight);
     }
+}
+
+// Another thread changes a custom item's width after the tick has asked it for its width but before the
+// layout: the layout made with the old answer is followed by one made with the new width.
+TEST_F(CustomItemDispatchConcurrencyTest, NoLayoutIsLostWhenAnItemChangesWhileItsSizesAreAsked) {
+    testsupport::Watchdog watchdog;
+    JavaPtr<Form> form = jnew<Form>(jstr("Asked"));
+    JavaPtr<HookedItem> item = jnew<HookedItem>(60, 30);
+    form->append(item);
+    form->append(jnew<StringItem>(jstr("Below"), jstr("text under the item")));
+    show(form);
+    tick(form);
+    item->onLastSize = [&] {
+        std::thread application([&] { item->resize(120); });
+        application.join();
+    };
+    item->resize(90);
+    for (int i = 0; i < 3; ++i) tick(form);
+    EXPECT_EQ(item->onLastSize, nullptr) << "the change was made while the item was asked";
+    ASSERT_FALSE(item->painted.empty());
+    EXPECT_EQ(item->painted.back().first, 120) << "the form kept a layout made before the change";
 }
 
 // A custom item's traverse answers yes after another thread has moved the highlight away: the form does
