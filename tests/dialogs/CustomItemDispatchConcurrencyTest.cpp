@@ -384,6 +384,32 @@ TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightGoneIsNotU
     EXPECT_NE(form->getFormCanvas()->getTraversedItem().get(), asked.get());
 }
 
+// The highlight leaves the item and comes back while it answers no to a key: the answer, asked for the
+// highlight that left, does not move the highlight on from the one the application set since.
+TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightThatLeftAndCameBackIsNotUsed) {
+    testsupport::Watchdog watchdog;
+    JavaPtr<Form> form = jnew<Form>(jstr("Back"));
+    JavaPtr<HookedItem> asked = jnew<HookedItem>(60, 30);
+    form->append(asked);
+    JavaPtr<StringItem> other = jnew<StringItem>(jstr("Other"), jstr("elsewhere"));
+    form->append(other);
+    show(form);
+    tick(form);
+    ASSERT_EQ(form->getHighlightedItem().get(), asked.get());
+    asked->keepsTraverse = false;
+    asked->onTraverse = [&] {
+        std::thread application([&] {
+            display->setCurrentItem(other);
+            display->setCurrentItem(asked);
+        });
+        application.join();
+    };
+    key(form->getFormCanvas(), screenstest::DisplayableCoreCanvas::KEY_DOWN);
+    tick(form);
+    EXPECT_EQ(asked->onTraverse, nullptr) << "the highlight moved while the item answered";
+    EXPECT_EQ(form->getHighlightedItem().get(), asked.get());
+}
+
 // Keys and touches from the main thread while the ticker lays the form out and paints it and an
 // application thread tells the item's state listener, each callback sleeping a little: no two callbacks
 // ever run at once.
