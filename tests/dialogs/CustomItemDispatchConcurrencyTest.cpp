@@ -71,7 +71,15 @@ public:
         return callback("size", [&] { return m_width.load(); });
     }
     int getPrefContentHeight(int) override {
-        return callback("size", [&] { return m_height.load(); });
+        return callback("size", [&] {
+            if (std::function<void()> once = std::exchange(onLastSize, nullptr)) once();
+            return m_height.load();
+        });
+    }
+    // The application's own change of the item's width.
+    void resize(int width) {
+        m_width.store(width);
+        invalidate();
     }
     using CustomItem::paint;
     void paint(const JavaPtr<Graphics>& g, int w, int h) override {
@@ -112,6 +120,8 @@ public:
     // Hooks, set before the item is shown or while no callback runs.
     std::function<void(int paintCount)> onPaint;
     std::function<void()> onTraverse;
+    // Run by the last of the four size queries, once the width has been answered.
+    std::function<void()> onLastSize;
     bool keepsTraverse = false;
     std::chrono::microseconds pause{0};
     // Written by the callbacks, which never run two at once (what the tests check).
@@ -330,6 +340,27 @@ TEST_F(CustomItemDispatchConcurrencyTest, NoLayoutIsLostWhileAHighlightedItemTra
     }
 }
 
+// Another thread changes a custom item's width after the tick has asked it for its width but before the
+// layout: the layout made with the old answer is followed by one made with the new width.
+TEST_F(CustomItemDispatchConcurrencyTest, NoLayoutIsLostWhenAnItemChangesWhileItsSizesAreAsked) {
+    testsupport::Watchdog watchdog;
+    JavaPtr<Form> form = jnew<Form>(jstr("Asked"));
+    JavaPtr<HookedItem> item = jnew<HookedItem>(60, 30);
+    form->append(item);
+    form->append(jnew<StringItem>(jstr("Below"), jstr("text under the item")));
+    show(form);
+    tick(form);
+    item->onLastSize = [&] {
+        std::thread application([&] { item->resize(120); });
+        application.join();
+    };
+    item->resize(90);
+    for (int i = 0; i < 3; ++i) tick(form);
+    EXPECT_EQ(item->onLastSize, nullptr) << "the change was made while the item was asked";
+    ASSERT_FALSE(item->painted.empty());
+    EXPECT_EQ(item->painted.back().first, 120) << "the form kept a layout made before the change";
+}
+
 // A custom item's traverse answers yes after another thread has moved the highlight away: the form does
 // not give the item internal focus for a highlight it no longer has.
 TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightGoneIsNotUsed) {
@@ -351,6 +382,32 @@ TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightGoneIsNotU
     tick(form);
     EXPECT_EQ(form->getHighlightedItem().get(), other.get());
     EXPECT_NE(form->getFormCanvas()->getTraversedItem().get(), asked.get());
+}
+
+// The highlight leaves the item and comes back while it answers no to a key: the answer, asked for the
+// highlight that left, does not move the highlight on from the one the application set since.
+TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightThatLeftAndCameBackIsNotUsed) {
+    testsupport::Watchdog watchdog;
+    JavaPtr<Form> form = jnew<Form>(jstr("Back"));
+    JavaPtr<HookedItem> asked = jnew<HookedItem>(60, 30);
+    form->append(asked);
+    JavaPtr<StringItem> other = jnew<StringItem>(jstr("Other"), jstr("elsewhere"));
+    form->append(other);
+    show(form);
+    tick(form);
+    ASSERT_EQ(form->getHighlightedItem().get(), asked.get());
+    asked->keepsTraverse = false;
+    asked->onTraverse = [&] {
+        std::thread application([&] {
+            display->setCurrentItem(other);
+            display->setCurrentItem(asked);
+        });
+        application.join();
+    };
+    key(form->getFormCanvas(), screenstest::DisplayableCoreCanvas::KEY_DOWN);
+    tick(form);
+    EXPECT_EQ(asked->onTraverse, nullptr) << "the highlight moved while the item answered";
+    EXPECT_EQ(form->getHighlightedItem().get(), asked.get());
 }
 
 // Keys and touches from the main thread while the ticker lays the form out and paints it and an
