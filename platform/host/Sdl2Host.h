@@ -100,6 +100,8 @@ private:
     void wake();
     void handleEvent(const void* event);
     void deliverTilt();
+    // Sleeps until wake() rings or the rest wait has passed, without SDL's events.
+    void restUntilRung();
     // With copyShown the pixels are copied into the record of what is shown; without, the caller hands
     // that record over itself.
     void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);
