@@ -17,11 +17,10 @@ measure() {
     echo "$before $after $seconds $(getconf CLK_TCK)" | awk '{ printf "%.1f", 100 * ($2 - $1) / $4 / $3 }'
 }
 
-display=:$((90 + $$ % 100))
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/../../tests/app/scripts/private-display.sh"
+start_private_display "$work" 1600x1200x24 || exit 1
+display=:$n
 trap 'kill $xvfb 2>/dev/null' EXIT
-sleep 2
 
 for scale in 1 2; do
     # Headless: the script takes New Test and then waits on the game screen until the timeout.

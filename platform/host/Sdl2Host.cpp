@@ -225,12 +225,7 @@ int Sdl2Host::run(HostEvents& events) {
             timeout = SDL_TICKS_PASSED(now, w.nextSampleAt) ? 0 : static_cast<int>(w.nextSampleAt - now);
         SDL_Event event;
         if (!sampling && m_invisibleDriver) {
-            {
-                std::unique_lock<std::mutex> guard(m_restLock);
-                m_restSignal.wait_for(guard, std::chrono::milliseconds(kInvisibleRestWaitMs),
-                                      [this] { return m_restRung; });
-                m_restRung = false;
-            }
+            restUntilRung();
             while (SDL_PollEvent(&event) != 0) handleEvent(&event);
         } else if (SDL_WaitEventTimeout(&event, timeout) != 0) {
             handleEvent(&event);
@@ -303,12 +298,7 @@ void Sdl2Host::endAfterDisplayLost() {
         m_events->terminating();
     }
     while (m_events != nullptr && !m_quitRequested) {
-        {
-            std::unique_lock<std::mutex> guard(m_restLock);
-            m_restSignal.wait_for(guard, std::chrono::milliseconds(kInvisibleRestWaitMs),
-                                  [this] { return m_restRung; });
-            m_restRung = false;
-        }
+        restUntilRung();
         m_tasks.runPending();
         m_mailbox.takeLatest();
     }
@@ -319,6 +309,13 @@ void Sdl2Host::endAfterDisplayLost() {
     if (m_options.endAfterDisplayLost) m_options.endAfterDisplayLost(status);
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+void Sdl2Host::restUntilRung() {
+    std::unique_lock<std::mutex> guard(m_restLock);
+    m_restSignal.wait_for(guard, std::chrono::milliseconds(kInvisibleRestWaitMs),
+                          [this] { return m_restRung; });
+    m_restRung = false;
 }
 
 void Sdl2Host::handleEvent(const void* raw) {

@@ -43,11 +43,11 @@ struct Sdl2HostOptions {
 
 class Sdl2Host : public Host {
 public:
-    // Opens the window. The calling thread must be the one that later calls run(): SDL's video works
-    // on one thread. Null when no window can be opened, with error set to one line for the user.
     // The status the program ends with when its display goes away and the tear-down went well.
     static constexpr int kExitDisplayLost = 5;
 
+    // Opens the window. The calling thread must be the one that later calls run(): SDL's video works
+    // on one thread. Null when no window can be opened, with error set to one line for the user.
     static std::unique_ptr<Sdl2Host> open(const Sdl2HostOptions& options, std::string& error);
     ~Sdl2Host() override;
     Sdl2Host(const Sdl2Host&) = delete;
@@ -70,13 +70,13 @@ public:
     // its end closes the box.
     void showNotice(const std::string& message) override;
 
-    // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
-    // empty when it cannot be read. For tests and screenshots of a real window.
     // Main thread, from Xlib's handler of a lost connection: the display has gone. Runs the
     // application's tear-down as a close of the window does, without touching the display, and ends
     // the process; never returns.
     [[noreturn]] void endAfterDisplayLost();
 
+    // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
+    // empty when it cannot be read. For tests and screenshots of a real window.
     std::vector<uint32_t> readWindowPixels(int& width, int& height);
     // SDL's id of the window, for tests that push events at it.
     uint32_t windowId() const;
@@ -100,6 +100,8 @@ private:
     void wake();
     void handleEvent(const void* event);
     void deliverTilt();
+    // Sleeps until wake() rings or the rest wait has passed, without SDL's events.
+    void restUntilRung();
     // With copyShown the pixels are copied into the record of what is shown; without, the caller hands
     // that record over itself.
     void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);

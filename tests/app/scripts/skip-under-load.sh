@@ -1,7 +1,8 @@
 #!/bin/sh
 # A Skip, then at once an answer, beside busy loops at both scales: wait-state after the Skip must
 # wait until the quiz has taken it, or the answer's tap lands on a screen that has not moved yet and
-# one of the two is lost.
+# one of the two is lost. A lost tap fails an expect at once; the waits' limit is long only so that a
+# loaded machine never fails them.
 # Usage: skip-under-load.sh QUILL BUNDLE WORK_DIR [RUNS [BUSY_LOOPS]] (runs per scale; busy loops: one
 # per core by default)
 quill=$1 bundle=$2 work=$3 runs=${4:-4} busy=${5:-$(nproc)}
@@ -25,7 +26,7 @@ for scale in 1 2; do
     run=1
     while [ $run -le "$runs" ]; do
         "$quill" --headless --scale $scale --bundle "$bundle" --data "$work/data-$scale-$run" \
-            --timeout-ms ${TIMEOUT_MS:-5000} --script "$work/script-$scale.txt" >"$work/out-$scale-$run" \
+            --timeout-ms ${TIMEOUT_MS:-60000} --script "$work/script-$scale.txt" >"$work/out-$scale-$run" \
             2>"$work/err-$scale-$run"
         status=$?
         if [ $status -ne 0 ]; then
