@@ -286,13 +286,10 @@ long long RecordStore::readableEndOf(const JArray<signed char>& image) const {
 bool RecordStore::recordsWholeIn(const JArray<signed char>& image) const {
     if (!formatIsWritable()) return false;
     const long long length = image.length;
-    long long at = readableEndOf(image);
-    if (at < 0) return false;
-    // readableEndOf stops at the first chunk that does not lie whole; the walk below must reach the
-    // end with every checksum holding.
-    at = headerSize();
-    while (!(image.data[at] == 0 && image.data[at + 1] == 0)) at += 2;
-    at += 2;
+    // readableEndOf tells whether the name ends; the walk below must reach the end with every
+    // checksum holding.
+    if (readableEndOf(image) < 0) return false;
+    long long at = firstRecordOffset(image);
     int previous = 0, id = 0, size = 0;
     while (at < length) {
         if (!chunkHeadAt(image, at, id, size) || id <= previous) return false;
