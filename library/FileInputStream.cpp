@@ -102,15 +102,11 @@ long long FileInputStream::skip(long long n) {
     while (skipped < n) {
         const size_t want = static_cast<size_t>(std::min<long long>(n - skipped, sizeof block));
         const size_t given = std::fread(block, 1, want, m_handle);
-        if (given < want) {
-            m_readPos += skipped;
-            noteRead(want, given);
-            m_readPos -= skipped;
-        }
+        if (given < want) noteRead(want, given);
+        m_readPos += static_cast<long long>(given);
         skipped += static_cast<long long>(given);
         if (given < want) break;
     }
-    m_readPos += skipped;
     return skipped;
 }
 

@@ -451,19 +451,16 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
     // Where the player is stays as it is; what the player had earned comes back.
     const bool practice = current_mode_practice;
     const int32_t category = current_category, subsection = current_subsection;
-    if (!applyProgressRecord(data)) {
+    const bool applied = applyProgressRecord(data);
+    if (!applied) {
         keepUnusableProgress(data);
         resetGame(true);
-        current_mode_practice = practice;
-        current_category = category;
-        current_subsection = subsection;
-        validateProgress();
-        return true;
     }
     current_mode_practice = practice;
     current_category = category;
     current_subsection = subsection;
     validateProgress();
+    if (!applied) return true;
     reloaded = true;
     tellPlayer("the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
     return true;

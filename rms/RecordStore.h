@@ -241,8 +241,9 @@ private:
     JavaPtr<JArray<signed char>> buildChunk(int recordID, const JavaPtr<JArray<signed char>>& data,
                                             int offset, int numBytes) const;
     // The offset just past the last record chunk that lies whole in the file; -1 when the name does
-    // not end inside it.
-    long long readableEnd();
+    // not end inside it, or (unreadable then set, when given) when the file could not be read.
+    long long readableEnd(bool* unreadable = nullptr);
+    long long readableEndOver(const JavaPtr<::java::io::FileInputStream>& file);
     // Removes the temporary files that carry this store's name or no readable name at all (left by a
     // process killed mid-rewrite), never the file the store lives in nor its replacement, which is
     // whole on the device. False when one could not be removed.

@@ -286,13 +286,10 @@ long long RecordStore::readableEndOf(const JArray<signed char>& image) const {
 bool RecordStore::recordsWholeIn(const JArray<signed char>& image) const {
     if (!formatIsWritable()) return false;
     const long long length = image.length;
-    long long at = readableEndOf(image);
-    if (at < 0) return false;
-    // readableEndOf stops at the first chunk that does not lie whole; the walk below must reach the
-    // end with every checksum holding.
-    at = headerSize();
-    while (!(image.data[at] == 0 && image.data[at + 1] == 0)) at += 2;
-    at += 2;
+    // readableEndOf tells whether the name ends; the walk below must reach the end with every
+    // checksum holding.
+    if (readableEndOf(image) < 0) return false;
+    long long at = firstRecordOffset(image);
     int previous = 0, id = 0, size = 0;
     while (at < length) {
         if (!chunkHeadAt(image, at, id, size) || id <= previous) return false;
@@ -318,7 +315,10 @@ bool RecordStore::recordsWholeLocked() {
     JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(fileName));
     JavaPtr<DataInputStream> in = dataInputOver(file);
     const long long length = file->available();
-    bool whole = readableEnd() == length && formatIsWritable();
+    // A walk that could not read the file says nothing of its records.
+    bool unreadable = false;
+    bool whole = readableEnd(&unreadable) == length && formatIsWritable();
+    if (unreadable) throw RecordStoreException();
     seekToFirstRecord(in);
     int previous = 0, id = 0;
     JavaPtr<JArray<signed char>> data;
@@ -355,9 +355,18 @@ JavaPtr<JArray<signed char>> RecordStore::buildChunk(int recordID, const JavaPtr
     return chunk;
 }
 
-long long RecordStore::readableEnd() {
+long long RecordStore::readableEnd(bool* unreadable) {
     JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(fileName));
-    if (!file->opened) return -1;
+    long long end = -1;
+    if (file->opened) end = readableEndOver(file);
+    // A walk cut by a read error found no end: the rewrite would drop what it did not reach.
+    const bool failed = !file->opened || file->failed();
+    if (unreadable != nullptr) *unreadable = failed;
+    file->close();
+    return failed ? -1 : end;
+}
+
+long long RecordStore::readableEndOver(const JavaPtr<FileInputStream>& file) {
     JavaPtr<DataInputStream> in = dataInputOver(file);
     if (in->skip(headerSize()) != headerSize()) return -1;
     bool named = false;
@@ -369,10 +378,7 @@ long long RecordStore::readableEnd() {
         if (in->skip(length + checksumSize()) != length + checksumSize()) break;
         end = file->getReadPos();
     }
-    // A walk cut by a read error found no end: the rewrite would drop what it did not reach.
-    const bool failed = file->failed();
-    file->close();
-    return failed ? -1 : end;
+    return end;
 }
 
 JavaPtr<String> RecordStore::rewriteTarget(RecordStore& store) {

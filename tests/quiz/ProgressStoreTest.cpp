@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AppMidlet.h"
 #include "platform/host/HeadlessHost.h"
 #include "rms/RecordStore.h"
 #include "tests/quiz/QuizFixtures.h"
@@ -40,6 +41,7 @@ class ProgressStore : public QuizFixture {
 protected:
     void SetUp() override {
         QuizFixture::SetUp();
+        AppMidlet::app_terminating.store(false);
         host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
         platform::setCurrentHost(host.get());
         shapeStatics();
@@ -62,6 +64,8 @@ protected:
         HookCanvas::HookCanvas_globalStaticDestroy();
         javax::microedition::rms::RecordStore::tidyUp();
         resetQuizStatics();
+        // An earlier test's start that failed leaves the program ending, which cuts the start's retries.
+        AppMidlet::app_terminating.store(false);
         HookCanvas::HookCanvas_globalStaticCreate();
         shapeStatics();
         canvas = jnew<QuizCanvas>();

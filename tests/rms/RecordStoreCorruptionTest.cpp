@@ -257,4 +257,22 @@ TEST_F(StoreCorruption, AFailedReadIsNeverAnAnswer) {
     }
 }
 
+// A store too large to read at once is checked as a stream: a read that fails there once is no
+// damage, and the store is not answered damaged (which would set it aside and start afresh).
+TEST_F(StoreCorruption, AFailedReadWhileCheckingALargeStoreIsNoDamage) {
+    StoreFileBytes file(u"large", 1, 1, 1234567890123LL, 3);
+    file.record(1, std::string(65 << 20, 'a')).record(2, "two");
+    writeStoreFile("rs_1", file.bytes());
+    for (int error : {EIO, 0}) {
+        SCOPED_TRACE(error);
+        RecordStore::tidyUp();
+        const JavaPtr<RecordStore> store = RecordStore::openRecordStore(jstr("large"), false);
+        testsupport::FileOperationFaults faults;
+        faults.failRead(0, error);
+        EXPECT_THROW(store->recordsAreWhole(), RecordStoreException);
+        EXPECT_EQ(faults.failures(), 1);
+        EXPECT_TRUE(store->recordsAreWhole()) << "read whole once the fault passed";
+    }
+}
+
 }  // namespace
