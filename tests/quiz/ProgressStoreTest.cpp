@@ -41,7 +41,6 @@ class ProgressStore : public QuizFixture {
 protected:
     void SetUp() override {
         QuizFixture::SetUp();
-        AppMidlet::app_terminating.store(false);
         host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
         platform::setCurrentHost(host.get());
         shapeStatics();
@@ -64,8 +63,6 @@ protected:
         HookCanvas::HookCanvas_globalStaticDestroy();
         javax::microedition::rms::RecordStore::tidyUp();
         resetQuizStatics();
-        // An earlier test's start that failed leaves the program ending, which cuts the start's retries.
-        AppMidlet::app_terminating.store(false);
         HookCanvas::HookCanvas_globalStaticCreate();
         shapeStatics();
         canvas = jnew<QuizCanvas>();

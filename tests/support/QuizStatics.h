@@ -2,6 +2,7 @@
 // in one process resets what an earlier run left behind.
 #pragma once
 
+#include "engine/AppMidlet.h"
 #include "engine/HookCanvas.h"
 
 namespace testsupport {
@@ -18,6 +19,9 @@ inline void resetResourceStatics() {
 }
 
 inline void resetQuizRunStatics() {
+    // An earlier run that ended, or whose start failed, leaves the program ending: a start would then
+    // cut its retries and loads short.
+    AppMidlet::app_terminating.store(false);
     HookCanvas::game_state.store(0);
     HookCanvas::previous_game_state.store(0);
     HookCanvas::render_after_update.store(false);
