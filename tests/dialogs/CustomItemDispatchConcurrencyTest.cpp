@@ -202,6 +202,22 @@ protected:
         }
         return all;
     }
+    // A custom item over a string item, shown and laid out, the custom item highlighted.
+    struct TwoItems {
+        JavaPtr<Form> form;
+        JavaPtr<HookedItem> asked;
+        JavaPtr<StringItem> other;
+    };
+    TwoItems showTwoItems(const char* title) {
+        TwoItems two{jnew<Form>(jstr(title)), jnew<HookedItem>(60, 30),
+                     jnew<StringItem>(jstr("Other"), jstr("elsewhere"))};
+        two.form->append(two.asked);
+        two.form->append(two.other);
+        show(two.form);
+        tick(two.form);
+        EXPECT_EQ(two.form->getHighlightedItem().get(), two.asked.get());
+        return two;
+    }
 };
 
 // The application's paint wants its mutex, which its worker holds while it repaints its own canvas (the
@@ -365,14 +381,11 @@ TEST_F(CustomItemDispatchConcurrencyTest, NoLayoutIsLostWhenAnItemChangesWhileIt
 // not give the item internal focus for a highlight it no longer has.
 TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightGoneIsNotUsed) {
     testsupport::Watchdog watchdog;
-    JavaPtr<Form> form = jnew<Form>(jstr("Stale"));
-    JavaPtr<HookedItem> asked = jnew<HookedItem>(60, 30);
-    form->append(asked);
-    JavaPtr<StringItem> other = jnew<StringItem>(jstr("Other"), jstr("elsewhere"));
-    form->append(other);
-    show(form);
-    tick(form);
-    ASSERT_EQ(form->getHighlightedItem().get(), asked.get());
+    TwoItems two = showTwoItems("Stale");
+    const JavaPtr<Form>& form = two.form;
+    const JavaPtr<HookedItem>& asked = two.asked;
+    const JavaPtr<StringItem>& other = two.other;
+    ASSERT_FALSE(HasFailure());
     asked->keepsTraverse = true;
     asked->onTraverse = [&] {
         std::thread application([&] { display->setCurrentItem(other); });
@@ -388,14 +401,11 @@ TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightGoneIsNotU
 // highlight that left, does not move the highlight on from the one the application set since.
 TEST_F(CustomItemDispatchConcurrencyTest, ATraverseAnswerForAHighlightThatLeftAndCameBackIsNotUsed) {
     testsupport::Watchdog watchdog;
-    JavaPtr<Form> form = jnew<Form>(jstr("Back"));
-    JavaPtr<HookedItem> asked = jnew<HookedItem>(60, 30);
-    form->append(asked);
-    JavaPtr<StringItem> other = jnew<StringItem>(jstr("Other"), jstr("elsewhere"));
-    form->append(other);
-    show(form);
-    tick(form);
-    ASSERT_EQ(form->getHighlightedItem().get(), asked.get());
+    TwoItems two = showTwoItems("Back");
+    const JavaPtr<Form>& form = two.form;
+    const JavaPtr<HookedItem>& asked = two.asked;
+    const JavaPtr<StringItem>& other = two.other;
+    ASSERT_FALSE(HasFailure());
     asked->keepsTraverse = false;
     asked->onTraverse = [&] {
         std::thread application([&] {
