@@ -133,6 +133,10 @@ void Form::setNeedsRelayout(bool needed) {
     Screen::setNeedsRelayout(needed);
 }
 
+uint64_t Form::layoutGeneration() {
+    return m_layoutGeneration.load();
+}
+
 bool Form::hasApplicationItems() {
     LCDUIGuard lock(LCDUILock::mutex());
     for (int i = 0; m_items && i < m_items->length; ++i) {

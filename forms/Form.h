@@ -50,6 +50,8 @@ public:
     void relayout() override;
     // Every request for a layout counts a generation of the form.
     void setNeedsRelayout(bool needed) override;
+    // The generations counted so far: a change of the item list, or of an item's layout, moves it.
+    uint64_t layoutGeneration();
     // Asks the custom items for their content sizes, with no lock held (nothing when one is), and keeps
     // the answers for the layouts to come. An item whose query throws keeps the answers it had.
     void askLayoutSizes();

@@ -917,13 +917,18 @@ void FormCanvas::paint(const JavaPtr<Graphics>& g) {
     const int tx = g->getTranslateX();
     const int ty = g->getTranslateY();
     g->translate(-tx, top - m_verticalScrollPos - ty);
-    const int clipTop = g->getClipY();
-    const int clipBottom = clipTop + g->getClipHeight();
+    const FrameRows rows = m_frameRows();
     JavaPtr<ItemArray> items = form->getItems();
     for (int i = 0; items && i < items->length; ++i) {
         Item* item = items->data[i].get();
-        if (item->m_y + item->m_height >= clipTop && item->m_y <= clipBottom)
-            item->paint(g, m_preparedContentFor(item));
+        if (!rows.meet(*item)) continue;
+        const PreparedContent* prepared = m_preparedContentFor(item);
+        const bool current = item->paint(g, prepared != nullptr ? prepared->image : nullptr);
+        // Another frame only for content this one asked for and got at another size (the layout moved
+        // on meanwhile), or when it could ask for none. An item it did not ask (a paint that threw and
+        // nothing changed since, or an item the view reached after the asking, whose move asks for a
+        // frame itself) would otherwise be repainted, and logged, on every tick.
+        if (!current && (!m_contentPrepared || (prepared != nullptr && !prepared->threw))) setNeedsRepaint();
     }
     if (m_formItemOverlay) m_formItemOverlay->paint(g);
     g->translate(tx - g->getTranslateX(), ty - g->getTranslateY());
@@ -940,10 +945,16 @@ void FormCanvas::repaintReal(int x, int y, int w, int h) {
             {
                 LCDUIGuard lock(LCDUILock::mutex());
                 prepared.swap(canvas.m_preparedContent);
+                canvas.m_contentPrepared = false;
             }
         }
     } drop{*this};
     DisplayableCoreCanvas::repaintReal(x, y, w, h);
+}
+
+FormCanvas::FrameRows FormCanvas::m_frameRows() {
+    const int top = m_verticalScrollPos - m_unreservedArea->data[1];
+    return {top, top + Display::screenHeight};
 }
 
 void FormCanvas::m_prepareApplicationContent() {
@@ -958,36 +969,45 @@ void FormCanvas::m_prepareApplicationContent() {
         LCDUIGuard lock(LCDUILock::mutex());
         Form* form = m_formParent();
         if (form == nullptr || m_repaintTickerOnly) return;
-        const int viewTop = m_verticalScrollPos;
-        const int viewBottom = viewTop + m_viewHeight();
+        const uint64_t generation = form->layoutGeneration();
+        const FrameRows rows = m_frameRows();
         JavaPtr<ItemArray> items = form->getItems();
         for (int i = 0; items && i < items->length; ++i) {
             Item* item = items->data[i].get();
             if (!item->isApplicationItem() || item->m_contentWidth <= 0 || item->m_contentHeight <= 0)
                 continue;
-            if (item->m_y + item->m_height < viewTop || item->m_y > viewBottom) continue;
-            wanted.push_back({items->data[i], item->m_contentWidth, item->m_contentHeight, nullptr});
+            if (!rows.meet(*item)) continue;
+            const Item::PaintAsk ask = item->paintAsk(generation);
+            if (item->paintThrewAt(ask)) continue;
+            wanted.push_back({items->data[i], ask, nullptr, false});
         }
     }
-    if (wanted.empty()) return;
     for (PreparedContent& content : wanted) {
         try {
-            LCDUILock::ask(
-                [&] { content.image = content.item->paintContentImage(content.width, content.height); });
+            LCDUILock::ask([&] {
+                content.image = content.item->paintContentImage(content.ask.width, content.ask.height);
+            });
         } catch (java::lang::Throwable& e) {
+            content.threw = true;
             std::fprintf(stderr, "quill: a custom item's paint threw %s\n", e.getClassTypeName());
         } catch (std::exception& e) {
+            content.threw = true;
             std::fprintf(stderr, "quill: a custom item's paint threw: %s\n", e.what());
         }
     }
     LCDUIGuard lock(LCDUILock::mutex());
+    // Kept against what it was asked at: a change made since asks again.
+    for (const PreparedContent& content : wanted) {
+        if (content.threw) content.item->notePaintThrew(content.ask);
+    }
     m_preparedContent = std::move(wanted);
+    m_contentPrepared = true;
 }
 
-JavaPtr<Image> FormCanvas::m_preparedContentFor(Item* item) {
+const FormCanvas::PreparedContent* FormCanvas::m_preparedContentFor(Item* item) {
     for (const PreparedContent& content : m_preparedContent) {
         // The paint checks the size against the item's layout now.
-        if (content.item.get() == item) return content.image;
+        if (content.item.get() == item) return &content;
     }
     return nullptr;
 }

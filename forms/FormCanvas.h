@@ -128,21 +128,32 @@ protected:
     JavaPtr<CommandListener> m_parentCommandListener(const JavaPtr<Displayable>& shown) override;
 
 private:
-    // A custom item's content, painted before the paint took any lock, at the content size it had then.
+    // A custom item's content, painted before the paint took any lock, at what it was asked at.
     struct PreparedContent {
         JavaPtr<Item> item;
-        int width;
-        int height;
+        Item::PaintAsk ask;
         JavaPtr<Image> image;
+        bool threw = false;
     };
 
-    // Has the custom items in view paint their content, when this thread holds no lock.
-    void m_prepareApplicationContent();
-    // The content painted beforehand for the item; null when there is none.
-    JavaPtr<Image> m_preparedContentFor(Item* item);
+    // The content rows a frame paints, in content coordinates: the whole screen, title and soft keys
+    // included, edges included. The content painted ahead of a frame is asked for the same rows.
+    struct FrameRows {
+        int top;
+        int bottom;
+        bool meet(const Item& item) const { return item.m_y + item.m_height >= top && item.m_y <= bottom; }
+    };
+    FrameRows m_frameRows();
 
-    // Under the screens' lock; set only for the paint that follows it.
+    // Has the custom items the frame paints paint their content, when this thread holds no lock.
+    void m_prepareApplicationContent();
+    // The content painted beforehand for the item; null when the item was not asked.
+    const PreparedContent* m_preparedContentFor(Item* item);
+
+    // Under the screens' lock; set only for the paint that follows them. Without content prepared (a
+    // repaint from inside another hold, which cannot ask) the frame asks for the next.
     std::vector<PreparedContent> m_preparedContent;
+    bool m_contentPrepared = false;
 
     // One pass over the rows; it ends early once the content is taller than heightLimit.
     void m_layoutPass(const JavaPtr<ItemArray>& items, int heightLimit);

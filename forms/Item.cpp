@@ -307,6 +307,7 @@ void Item::pointerReleased(int, int) {}
 
 void Item::repaint() {
     LCDUIGuard lock(LCDUILock::mutex());
+    ++m_repaints;
     if (m_owner != nullptr) m_owner->setCanvasNeedsRepaint();
 }
 
@@ -446,6 +447,21 @@ void Item::setAskedSizes(const ContentSizes& sizes) {
     m_askedSizes = sizes;
 }
 
+Item::PaintAsk Item::paintAsk(uint64_t formGeneration) {
+    LCDUIGuard lock(LCDUILock::mutex());
+    return {m_contentWidth, m_contentHeight, formGeneration, m_repaints};
+}
+
+bool Item::paintThrewAt(const PaintAsk& ask) {
+    LCDUIGuard lock(LCDUILock::mutex());
+    return m_threwAt == ask;
+}
+
+void Item::notePaintThrew(const PaintAsk& ask) {
+    LCDUIGuard lock(LCDUILock::mutex());
+    m_threwAt = ask;
+}
+
 bool Item::isHighlighted() {
     return m_owner != nullptr && m_owner->highlightedItem() == this;
 }
@@ -466,7 +482,7 @@ void Item::paint(const JavaPtr<Graphics>& g) {
     paint(g, content);
 }
 
-void Item::paint(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content) {
+bool Item::paint(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content) {
     LCDUIGuard lock(LCDUILock::mutex());
     g->setColor(_LCDUI_COLOR_FOREGROUND);
     if (m_label && m_label->length() > 0) {
@@ -481,11 +497,9 @@ void Item::paint(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content) {
             g->drawRect(m_x, m_y, m_width, m_height);
         }
     }
-    if (isApplicationItem()) {
-        paintCustomContent(g, content);
-    } else {
-        paintContent(g);
-    }
+    if (isApplicationItem()) return paintCustomContent(g, content);
+    paintContent(g);
+    return true;
 }
 
 void Item::paintContent(const JavaPtr<Graphics>& g) {
@@ -506,22 +520,22 @@ JavaPtr<Image> Item::paintContentImage(int w, int h) {
     return image;
 }
 
-void Item::paintCustomContent(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content) {
+bool Item::paintCustomContent(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content) {
     // Before its first layout, or laid out at a minimum that leaves out the margins, a custom item has no
     // content area.
-    if (m_contentWidth <= 0 || m_contentHeight <= 0) return;
+    if (m_contentWidth <= 0 || m_contentHeight <= 0) return true;
     const bool fits =
         content && content->getWidth() == m_contentWidth && content->getHeight() == m_contentHeight;
     if (fits) m_lastContent = content;
+    // The application is not asked here, under the paint: the frame shows what there is.
     JavaPtr<Image> image = fits ? content : m_lastContent;
-    // The application is not asked here, under the paint: the frame shows what there is, and the next
-    // one has content painted for the item as it is laid out then.
-    if (!fits && m_owner != nullptr) m_owner->setCanvasNeedsRepaint();
-    if (!image) return;
-    GraphicsStateScope saved(g);
-    saved.clipToScreen();
-    g->clipRect(m_x + m_contentX, m_y + m_contentY, m_contentWidth, m_contentHeight);
-    g->drawImage(image, m_x + m_contentX, m_y + m_contentY, kAnchorTopLeft);
+    if (image) {
+        GraphicsStateScope saved(g);
+        saved.clipToScreen();
+        g->clipRect(m_x + m_contentX, m_y + m_contentY, m_contentWidth, m_contentHeight);
+        g->drawImage(image, m_x + m_contentX, m_y + m_contentY, kAnchorTopLeft);
+    }
+    return fits;
 }
 
 void Item::registerArea(int x1, int y1, int x2, int y2, const JavaPtr<java::lang::String>& code) {

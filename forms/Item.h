@@ -131,8 +131,9 @@ public:
     void paint(const JavaPtr<Graphics>& g);
     // The same, with a custom item's content taken from content, an image its paint drew beforehand
     // (paintContentImage) when it has the item's content size. Without one the content shows the last
-    // such image, cut to the content area, or the background, and the form asks for another frame.
-    void paint(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content);
+    // such image, cut to the content area, or the background, and the answer is false: the caller
+    // decides whether another frame is wanted.
+    bool paint(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content);
     // A custom item's content, painted by the application into a new image of w x h (both positive),
     // filled with the background colour first. Asked with no lock held (LCDUILock::ask).
     JavaPtr<Image> paintContentImage(int w, int h);
@@ -158,6 +159,19 @@ public:
         int prefHeight;
     };
     ContentSizes askContentSizes();
+    // What a custom item's paint is asked at (under the lock): its content size, the form's generation
+    // (Form::layoutGeneration) and the item's repaint requests so far. A paint that threw is not asked
+    // again until one of them moves: the item asks for a repaint, its size changes or its form does.
+    struct PaintAsk {
+        int width;
+        int height;
+        uint64_t formGeneration;
+        uint64_t repaints;
+        bool operator==(const PaintAsk&) const = default;
+    };
+    PaintAsk paintAsk(uint64_t formGeneration);
+    bool paintThrewAt(const PaintAsk& ask);
+    void notePaintThrew(const PaintAsk& ask);
     // The answers the layout uses from now on (under the lock).
     void setAskedSizes(const ContentSizes& sizes);
     // A touch rectangle in content-area coordinates, edges included, registered in the form items' group.
@@ -225,12 +239,15 @@ protected:
     std::optional<ContentSizes> m_askedSizes;
     // The content image a custom item's paint drew last, shown while a new one is missing.
     JavaPtr<Image> m_lastContent;
+    // Calls of repaint() so far, and where a custom item's paint last threw; under the screens' lock.
+    uint64_t m_repaints = 0;
+    std::optional<PaintAsk> m_threwAt;
 
 private:
     // The owner as an object, to tell a listener that is the form; null while the item is free.
     java::lang::Smart* m_ownerObject();
     void paintContent(const JavaPtr<Graphics>& g);
-    void paintCustomContent(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content);
+    bool paintCustomContent(const JavaPtr<Graphics>& g, const JavaPtr<Image>& content);
     // One preferred content size (lock is this call's hold): the one the application locked, else the one
     // last asked, else a library item's own answer. A custom item not asked yet answers now when the
     // calling thread holds no lock beyond this one (the application asking its own item), else 0.
