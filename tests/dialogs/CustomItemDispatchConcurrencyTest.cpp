@@ -18,10 +18,14 @@
 #include "forms/CustomItem.h"
 #include "forms/Form.h"
 #include "forms/FormCanvas.h"
+#include "forms/ImageItem.h"
 #include "forms/StringItem.h"
 #include "graphics/Graphics.h"
+#include "graphics/Image.h"
 #include "shell/Canvas.h"
+#include "shell/Command.h"
 #include "shell/EntryFunctions.h"
+#include "shell/FrameBufferUpdate.h"
 #include "shell/ItemStateListener.h"
 #include "shell/LCDUILock.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
@@ -31,10 +35,13 @@
 namespace {
 
 using javax::microedition::lcdui::Canvas;
+using javax::microedition::lcdui::Command;
 using javax::microedition::lcdui::CustomItem;
 using javax::microedition::lcdui::Form;
 using javax::microedition::lcdui::FormCanvas;
 using javax::microedition::lcdui::Graphics;
+using javax::microedition::lcdui::Image;
+using javax::microedition::lcdui::ImageItem;
 using javax::microedition::lcdui::Item;
 using javax::microedition::lcdui::ItemStateListener;
 using javax::microedition::lcdui::LCDUIGuard;
@@ -475,6 +482,65 @@ TEST_F(CustomItemDispatchConcurrencyTest, ItemCallbacksNeverOverlap) {
     // Every kind of callback ran in the stretch, so the count covers them all.
     for (const char* kind : {"size", "paint", "key", "pointer", "state"})
         EXPECT_NE(std::find(item->kinds.begin(), item->kinds.end(), kind), item->kinds.end()) << kind;
+}
+
+// The wheel turns on the platform's main thread while the ticker ticks, and leaves a small custom item
+// just outside the view, under the title band or the soft keys, where the frame paints it under the chrome:
+// once the turns are over the form settles, handing over no frame and asking no paint on idle ticks.
+TEST_F(CustomItemDispatchConcurrencyTest, AFormScrolledFromTheMainThreadSettlesWithItsItemUnderTheChrome) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        bool itemAtTop;
+        // The last turn, from the top of the content.
+        int lastTurn;
+    };
+    for (const Case& c :
+         {Case{"under the title band", true, -20}, Case{"under the soft keys", false, -200}}) {
+        SCOPED_TRACE(c.name);
+        JavaPtr<Form> form = jnew<Form>(jstr("Wheel"));
+        form->addCommand(jnew<Command>(jstr("Back"), Command::BACK, 1));
+        form->append(jnew<ImageItem>(nullptr, Image::createImage(20, 400), Item::LAYOUT_DEFAULT, nullptr));
+        JavaPtr<HookedItem> item = jnew<HookedItem>(20, 6);
+        if (c.itemAtTop) item->setLayout(Item::LAYOUT_TOP);
+        form->append(item);
+        show(form);
+        Display::tickLCDUI(50);
+
+        std::atomic<bool> turning{true};
+        std::thread ticker([&] {
+            while (turning.load()) Display::tickLCDUI(50);
+        });
+        std::thread mainThread([&] {
+            for (int i = 0; i < 200; ++i) {
+                _xyzMouseScrolled(i % 2 == 0 ? -37 : 23);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            _xyzMouseScrolled(100000);
+            _xyzMouseScrolled(c.lastTurn);
+        });
+        mainThread.join();
+        turning.store(false);
+        ticker.join();
+        Display::tickLCDUI(50);
+        Display::tickLCDUI(50);
+
+        JavaPtr<FormCanvas> canvas = form->getFormCanvas();
+        JavaPtr<JArray<int>> view = jnew<JArray<int>>(4);
+        canvas->getUnreservedArea(view);
+        const Item& box = *item;
+        const int top = box.m_y - canvas->m_screenToLogicalOffsetY();
+        const int bottom = top + box.m_height;
+        ASSERT_TRUE(bottom < view->data[1] || top > view->data[3]) << "item at " << top << ".." << bottom;
+        ASSERT_TRUE(bottom >= 0 && top <= kHeight) << "item at " << top << ".." << bottom;
+
+        const uint64_t frames = _frameBufferUpdates.load();
+        const size_t paints = item->painted.size();
+        for (int i = 0; i < 20; ++i) Display::tickLCDUI(50);
+        EXPECT_EQ(_frameBufferUpdates.load() - frames, 0u);
+        EXPECT_EQ(item->painted.size(), paints);
+        EXPECT_EQ(HookedItem::overlaps.load(), 0);
+    }
 }
 
 }  // namespace
