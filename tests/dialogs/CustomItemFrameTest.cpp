@@ -198,11 +198,13 @@ TEST_F(CustomItemFrameTest, AnItemJustOutsideTheViewLetsTheFormSettle) {
 }
 
 // A paint that throws is asked once, and again only after the item or its form changes: the item asks
-// for a repaint, its size changes, the form gains an item. Frames painted meanwhile for another reason (a
+// for a repaint, its size changes (by the application's hand or by a turn of the screen), the form gains
+// an item. Frames painted meanwhile for another reason (a
 // running ticker) do not ask it again. The user sees the content once the paint succeeds.
 TEST_F(CustomItemFrameTest, APaintThatThrowsIsAskedAgainOnlyAfterAChange) {
     JavaPtr<Form> form = jnew<Form>(jstr("Throws"));
-    JavaPtr<CountedItem> item = jnew<CountedItem>(60, 30);
+    // As wide as it may be: its content follows the screen's width.
+    JavaPtr<CountedItem> item = jnew<CountedItem>(1000, 30);
     item->throws = true;
     form->append(item);
     form->append(jnew<StringItem>(jstr("Note"), jstr("beside the item")));
@@ -226,6 +228,8 @@ TEST_F(CustomItemFrameTest, APaintThatThrowsIsAskedAgainOnlyAfterAChange) {
              item->contentHeight += 10;
              item->invalidate();
          }},
+        {"the screen turns", [&] { changeOutputSize(kHeight, kWidth); }},
+        {"the screen turns back", [&] { changeOutputSize(kWidth, kHeight); }},
         {"the form gains an item", [&] { form->append(jnew<StringItem>(nullptr, jstr("more"))); }},
     };
     for (const Change& change : changes) {
