@@ -119,8 +119,8 @@ TallRow tallRow(int imageHeight, bool itemAtTop) {
 }
 
 // The item just outside the view at each edge, reached by each way the user moves the view: the frame
-// paints it under the chrome, and once it has, the form settles: no frame and no paint while nothing
-// changes. Its content is on screen once the view comes back to it.
+// paints it under the chrome, with content asked for it, and once it has, the form settles: no frame and
+// no paint while nothing changes. Its content is on screen once the view comes back to it.
 TEST_F(CustomItemFrameTest, AnItemJustOutsideTheViewLetsTheFormSettle) {
     struct Case {
         const char* name;
@@ -184,6 +184,13 @@ TEST_F(CustomItemFrameTest, AnItemJustOutsideTheViewLetsTheFormSettle) {
         const Idle idle = idleTicks(*row.item);
         EXPECT_EQ(idle.frames, 0u);
         EXPECT_EQ(idle.paints, 0);
+        // A repaint the item asks for there is one frame, which paints it under the chrome and so asks
+        // the application for its content, once.
+        const int paintsBefore = row.item->paints;
+        row.item->repaint();
+        tick();
+        EXPECT_EQ(row.item->paints, paintsBefore + 1);
+        EXPECT_EQ(idleTicks(*row.item).frames, 0u);
 
         // Brought into view, it shows its content.
         _xyzMouseScrolled(c.wheelIntoView);
