@@ -539,6 +539,10 @@ TEST_F(CustomItemDispatchConcurrencyTest, AFormScrolledFromTheMainThreadSettlesW
         for (int i = 0; i < 20; ++i) Display::tickLCDUI(50);
         EXPECT_EQ(_frameBufferUpdates.load() - frames, 0u);
         EXPECT_EQ(item->painted.size(), paints);
+        // Painted there, it is asked for its content when it asks for a repaint.
+        item->repaint();
+        Display::tickLCDUI(50);
+        EXPECT_EQ(item->painted.size(), paints + 1);
         EXPECT_EQ(HookedItem::overlaps.load(), 0);
     }
 }
