@@ -273,12 +273,13 @@ TEST(ContentRules, ACategoryAsksOneAnswerAgainstTheSameWrongOnesAtMostTwice) {
 }
 
 TEST(ContentRules, AClosedSetAskedWholeMayRecur) {
-    // at/in/on and a/an/the four times each, in templates and by hand, in any order and case.
-    std::string closed =
-        repeatSource("noon|at|in|on\nMonday|on|at|in\nthe spring|in|on|at\n",
-                     item("Meet me ___ six.", "At", "on", "in") + item("Pass ___ salt.", "the", "a", "an") +
-                         item("It is ___ hour.", "an", "the", "a") + item("What ___ day!", "a", "an", "the") +
-                         item("He is ___ owl.", "an", "a", "the"));
+    // "at" against in/on and "the" against a/an four times each, in templates and by hand, in any order
+    // and case.
+    std::string closed = repeatSource(
+        "noon|at|in|on\nsix|at|on|in\nMonday|on|at|in\n",
+        item("Meet me ___ dawn.", "At", "on", "in") + item("See you ___ ten.", "at", "in ", "ON") +
+            item("Pass ___ salt.", "the", "a", "an") + item("Shut ___ door.", "the", "an", "a") +
+            item("Feed ___ cat.", "The", "a", "an") + item("Walk ___ dog.", "the", "a", "an"));
     for (const std::string& fault : ContentRules::checkWording(withCategoryThree(closed)))
         ADD_FAILURE() << fault;
 
@@ -403,6 +404,39 @@ TEST(ContentRules, TheBuilderRefusesAStemWithoutItsMark) {
     } catch (const resbuild::ContentError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("c06.txt:3: the question does not end with", 0), 0u)
             << error.what();
+    }
+}
+
+// The builder stops at content smaller than the repository's floors, though every question is sound:
+// each category below its count, and the one subsection of seven questions.
+TEST(ContentRules, TheBuilderRefusesContentBelowItsFloors) {
+    testsupport::TemporaryDirectory dir;
+    std::filesystem::create_directories(dir.path() / "questions");
+    for (int c = 0; c < 16; ++c) {
+        std::ofstream out(dir.path() / "questions" /
+                          ("c" + std::to_string(c / 10) + std::to_string(c % 10) + ".txt"));
+        out << "category Category " << c << "\nsubsection Part\n";
+        for (int i = 0; i < (c == 9 ? 7 : 8); ++i) {
+            std::string n = std::to_string(c) + "-" + std::to_string(i);
+            out << "question\nQ Which is number " << n << "?\nA right " << n << "\nW wrong " << n
+                << "\nW other " << n << "\nE Because.\nend\n";
+        }
+    }
+    resbuild::BundleOptions options;
+    options.contentDir = dir.path();
+    resbuild::SizeFloors floors;
+    floors.categoryQuestions.clear();
+    EXPECT_EQ(
+        ContentRules::checkSizes(resbuild::ContentReader::readDirectory(dir.path() / "questions"), floors),
+        std::vector<std::string>{
+            "content: subsection \"Part\" of \"Category 9\" has 7 questions, fewer than 8"});
+    try {
+        resbuild::BundleBuilder::build(options);
+        ADD_FAILURE() << "the builder accepted content below its floors";
+    } catch (const resbuild::ContentError& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "content: category \"Category 0\" has 8 questions, fewer than its 114 (and 16 more faults)");
     }
 }
 
