@@ -32,8 +32,9 @@ son"), no question asked in two categories, no hand-written question below the
 templates of a file's last subsection, no right answer missing the form its
 subsection's title names (a superlative under "Superlatives"), and no category
 asking one answer against the same two wrong ones a third time (a closed set
-asked whole, at/in/on or a/an/the, may recur). No subsection may hold fewer
-than 8 questions, and no category fewer than it held when its floor was set.
+asked whole, at/in/on or a/an/the, may recur). The builder and --stats also
+refuse a subsection of fewer than 8 questions and a category of fewer than it
+held when its floor was set.
 
 Options:
   --content DIR   the content sources
