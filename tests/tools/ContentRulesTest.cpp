@@ -211,31 +211,116 @@ TEST(ContentRules, AHandWrittenQuestionBelowTheTemplatesOfTheLastSubsectionIsRef
     }
 }
 
-TEST(ContentRules, ATemplateAsksOneAnswerAgainstTheSameWrongOnesAtMostTwice) {
-    auto source = [](const std::string& rows) {
-        return "category C\ntable t\n" + rows +
-               "end\nsubsection Times\ntemplate t\nQ Complete: \"See you ___ {1}.\"\nA {2}\nW {3}\nW {4}\nE "
-               "Times.\nend\n";
+// A category of two subsections: a template over the rows, then hand-written items.
+std::string repeatSource(const std::string& rows, const std::string& items) {
+    return "category C\ntable t\n" + rows +
+           "end\nsubsection Since and for\ntemplate t\nQ Complete: \"I have lived here ___ {1}.\"\nA {2}\nW "
+           "{3}\nW {4}\nE Periods.\nend\nsubsection More\n" +
+           items;
+}
+
+std::string item(const std::string& stem, const std::string& right, const std::string& first,
+                 const std::string& second) {
+    return "question\nQ Complete: \"" + stem + "\"\nA " + right + "\nW " + first + "\nW " + second +
+           "\nE Because.\nend\n";
+}
+
+TEST(ContentRules, ACategoryAsksOneAnswerAgainstTheSameWrongOnesAtMostTwice) {
+    struct Case {
+        const char* what;
+        std::string source;
+        // The lines of the faults, in order.
+        std::vector<std::string> faultsAt;
     };
-    // The third "at" against "in" and "on", in either order, is the fault.
-    std::vector<std::string> faults = ContentRules::checkWording(withCategoryThree(
-        source("six|at|in|on\nnoon|at|on|in\nMonday|on|in|at\nnight|at|in|on\nsunrise|at|in|on\n")));
-    ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults.front());
-    EXPECT_NE(faults.front().find("the template asks \"at\" against \"in\" and \"on\" a third time"),
+    const Case cases[] = {
+        {"twice from the template, a third time by hand in another subsection, the wrong ones swapped",
+         repeatSource("ten years|for|since|from\nmonths|for|from|since\n",
+                      item("We waited ___ an hour.", "for", "since", "from")),
+         {"c3.txt:15"}},
+        {"by hand only, as a bundle reads back",
+         repeatSource("ten years|for|since|ago\n",
+                      item("We waited ___ an hour.", "for", "since", "from") +
+                          item("She slept ___ a day.", "for", "from", "since") +
+                          item("It rained ___ a week.", "FOR", "since ", "from")),
+         {"c3.txt:28"}},
+        {"three and four times by one template",
+         repeatSource(
+             "ten years|for|since|from\nmonths|for|from|since\nages|for|since|from\nyears|for|from|since\n",
+             ""),
+         {"c3.txt:9", "c3.txt:9"}},
+        {"twice each, and another wrong answer the third time",
+         repeatSource("ten years|for|since|from\nmonths|for|from|since\n",
+                      item("We waited ___ an hour.", "for", "since", "ago") +
+                          item("She has lived here ___ May.", "since", "for", "from") +
+                          item("He has been here ___ June.", "since", "from", "for")),
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> faults = ContentRules::checkWording(withCategoryThree(c.source));
+        ASSERT_EQ(faults.size(), c.faultsAt.size())
+            << c.what << (faults.empty() ? "" : ": " + faults.front());
+        for (size_t i = 0; i < faults.size(); ++i) {
+            EXPECT_EQ(faults[i].rfind(c.faultsAt[i] + ": the category asks ", 0), 0u)
+                << c.what << ": " << faults[i];
+        }
+    }
+    std::vector<std::string> faults = ContentRules::checkWording(withCategoryThree(cases[0].source));
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults.front().find(
+                  "asks \"for\" against \"since\" and \"from\" a third time (also at c3.txt:7 and c3.txt:7)"),
               std::string::npos)
         << faults.front();
-    EXPECT_NE(faults.front().find("See you ___ night."), std::string::npos) << faults.front();
+}
 
-    // Fair: twice each, another wrong answer the third time, and the same answers in hand-written items
-    // and in a second template.
-    std::string fair = source("six|at|in|on\nnoon|at|on|in\nnight|at|on|since\n") +
-                       "template t\nQ Complete: \"We met ___ {1}.\"\nA {2}\nW {3}\nW {4}\nE Times.\nend\n" +
-                       "subsection More\n";
-    for (int i = 0; i < 3; ++i)
-        fair += "question\nQ Complete: \"Come ___ " + std::to_string(i + 5) +
-                ".\"\nA at\nW in\nW on\nE Times.\nend\n";
-    for (const std::string& fault : ContentRules::checkWording(withCategoryThree(fair)))
+TEST(ContentRules, AClosedSetAskedWholeMayRecur) {
+    // "at" against in/on and "the" against a/an four times each, in templates and by hand, in any order
+    // and case.
+    std::string closed = repeatSource(
+        "noon|at|in|on\nsix|at|on|in\nMonday|on|at|in\n",
+        item("Meet me ___ dawn.", "At", "on", "in") + item("See you ___ ten.", "at", "in ", "ON") +
+            item("Pass ___ salt.", "the", "a", "an") + item("Shut ___ door.", "the", "an", "a") +
+            item("Feed ___ cat.", "The", "a", "an") + item("Walk ___ dog.", "the", "a", "an"));
+    for (const std::string& fault : ContentRules::checkWording(withCategoryThree(closed)))
         ADD_FAILURE() << fault;
+
+    // Part of a set against an outsider is an ordinary choice: a third time is a fault.
+    const std::string partial[] = {
+        repeatSource("noon|at|since|on\nsix|at|on|since\n", item("Meet me ___ ten.", "at", "since", "on")),
+        repeatSource("one|the|a|some\ntwo|the|some|a\n", item("Pass ___ salt.", "the", "a", "some")),
+    };
+    for (const std::string& source : partial) {
+        std::vector<std::string> faults = ContentRules::checkWording(withCategoryThree(source));
+        ASSERT_EQ(faults.size(), 1u) << source;
+        EXPECT_EQ(faults.front().rfind("c3.txt:15: the category asks ", 0), 0u) << faults.front();
+    }
+}
+
+TEST(ContentRules, ASubsectionOrCategoryBelowItsFloorIsRefused) {
+    auto content = [](size_t first, size_t second) {
+        QuizContent made;
+        for (int c = 0; c < 16; ++c) {
+            resbuild::Category category{"Category " + std::to_string(c), {}};
+            for (size_t s = 0; s < 2; ++s) {
+                resbuild::Subsection part{"Part " + std::to_string(s), {}};
+                for (size_t i = 0; i < (s == 0 ? first : second); ++i)
+                    part.questions.push_back({"Q?", "a", "b", "c", "E.", "x.txt:1"});
+                category.subsections.push_back(part);
+            }
+            made.categories.push_back(category);
+        }
+        return made;
+    };
+    resbuild::SizeFloors floors;
+    floors.subsectionQuestions = 8;
+    floors.categoryQuestions.assign(16, 17);
+    EXPECT_TRUE(ContentRules::checkSizes(content(8, 9), floors).empty());
+    std::vector<std::string> faults = ContentRules::checkSizes(content(7, 10), floors);
+    ASSERT_EQ(faults.size(), 16u);
+    EXPECT_EQ(faults.front(),
+              "content: subsection \"Part 0\" of \"Category 0\" has 7 questions, fewer than 8");
+    faults = ContentRules::checkSizes(content(8, 8), floors);
+    ASSERT_EQ(faults.size(), 16u);
+    EXPECT_EQ(faults.back(), "content: category \"Category 15\" has 16 questions, fewer than its 17");
 }
 
 TEST(ContentRules, ASubsectionTitleNamesAFormItsRightAnswerUses) {
@@ -322,9 +407,43 @@ TEST(ContentRules, TheBuilderRefusesAStemWithoutItsMark) {
     }
 }
 
+// The builder stops at content smaller than the repository's floors, though every question is sound:
+// each category below its count, and the one subsection of seven questions.
+TEST(ContentRules, TheBuilderRefusesContentBelowItsFloors) {
+    testsupport::TemporaryDirectory dir;
+    std::filesystem::create_directories(dir.path() / "questions");
+    for (int c = 0; c < 16; ++c) {
+        std::ofstream out(dir.path() / "questions" /
+                          ("c" + std::to_string(c / 10) + std::to_string(c % 10) + ".txt"));
+        out << "category Category " << c << "\nsubsection Part\n";
+        for (int i = 0; i < (c == 9 ? 7 : 8); ++i) {
+            std::string n = std::to_string(c) + "-" + std::to_string(i);
+            out << "question\nQ Which is number " << n << "?\nA right " << n << "\nW wrong " << n
+                << "\nW other " << n << "\nE Because.\nend\n";
+        }
+    }
+    resbuild::BundleOptions options;
+    options.contentDir = dir.path();
+    resbuild::SizeFloors floors;
+    floors.categoryQuestions.clear();
+    EXPECT_EQ(
+        ContentRules::checkSizes(resbuild::ContentReader::readDirectory(dir.path() / "questions"), floors),
+        std::vector<std::string>{
+            "content: subsection \"Part\" of \"Category 9\" has 7 questions, fewer than 8"});
+    try {
+        resbuild::BundleBuilder::build(options);
+        ADD_FAILURE() << "the builder accepted content below its floors";
+    } catch (const resbuild::ContentError& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "content: category \"Category 0\" has 8 questions, fewer than its 114 (and 16 more faults)");
+    }
+}
+
 TEST(ContentRules, TheRepositoryContentKeepsTheWordingRules) {
     QuizContent content = resbuild::ContentReader::readDirectory(contentDir() / "questions");
     for (const std::string& fault : ContentRules::checkWording(content)) ADD_FAILURE() << fault;
+    for (const std::string& fault : ContentRules::checkSizes(content)) ADD_FAILURE() << fault;
     EXPECT_GE(content.questionCount(), 1000u);
 }
 

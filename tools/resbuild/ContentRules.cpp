@@ -177,6 +177,32 @@ std::string pronounDisagreement(const std::string& text) {
     return {};
 }
 
+// The small closed sets a question may offer whole, as often as it likes: the choice among them is
+// the point (which preposition of time or place, which article), and no other wrong answer would be a
+// mistake learners make. Each is loose and sorted.
+const std::vector<std::vector<std::string>>& closedSets() {
+    static const std::vector<std::vector<std::string>> sets = {
+        {"at", "in", "on"},
+        {"a", "an", "the"},
+    };
+    return sets;
+}
+
+// The right answer and the two wrong ones as the player meets them: loose, the wrong ones in either
+// order.
+std::string answerSetKey(const Question& q) {
+    std::string first = loose(q.wrongFirst), second = loose(q.wrongSecond);
+    if (second < first) std::swap(first, second);
+    return loose(q.right) + '\n' + first + '\n' + second;
+}
+
+bool offersClosedSet(const Question& q) {
+    std::vector<std::string> answers = {loose(q.right), loose(q.wrongFirst), loose(q.wrongSecond)};
+    std::sort(answers.begin(), answers.end());
+    const auto& sets = closedSets();
+    return std::find(sets.begin(), sets.end(), answers) != sets.end();
+}
+
 // The stem as the player reads it once answered: the gap filled with the right answer.
 std::string answeredStem(const Question& q) {
     size_t gap = q.text.find("___");
@@ -375,6 +401,27 @@ std::vector<std::string> ContentRules::check(const QuizContent& content, const C
     return faults;
 }
 
+std::vector<std::string> ContentRules::checkSizes(const QuizContent& content, const SizeFloors& floors) {
+    std::vector<std::string> faults;
+    for (size_t c = 0; c < content.categories.size(); ++c) {
+        const Category& category = content.categories[c];
+        size_t total = 0;
+        for (const Subsection& subsection : category.subsections) {
+            total += subsection.questions.size();
+            if (subsection.questions.size() < floors.subsectionQuestions) {
+                faults.push_back("content: subsection \"" + subsection.name + "\" of \"" + category.name +
+                                 "\" has " + std::to_string(subsection.questions.size()) +
+                                 " questions, fewer than " + std::to_string(floors.subsectionQuestions));
+            }
+        }
+        if (c < floors.categoryQuestions.size() && total < floors.categoryQuestions[c]) {
+            faults.push_back("content: category \"" + category.name + "\" has " + std::to_string(total) +
+                             " questions, fewer than its " + std::to_string(floors.categoryQuestions[c]));
+        }
+    }
+    return faults;
+}
+
 std::vector<std::string> ContentRules::checkWording(const QuizContent& content) {
     std::vector<std::string> faults;
     // Loose stem (and, for a plain stem, loose right answer) to the first category that asked it.
@@ -383,11 +430,10 @@ std::vector<std::string> ContentRules::checkWording(const QuizContent& content) 
     std::map<std::string, size_t> offeredIn;
     for (size_t c = 0; c < content.categories.size(); ++c) {
         const Category& category = content.categories[c];
+        // Per answer set of the category, templates and hand-written items alike: where it was asked.
+        std::map<std::string, std::vector<std::string>> asked;
         for (const Subsection& subsection : category.subsections) {
             std::vector<const NamedForm*> named = formsNamedBy(subsection.name);
-            // Per template: its right answer and the two wrong ones, loose and the wrong ones sorted, with
-            // how often the template has asked them.
-            std::map<std::string, size_t> asked;
             // Below the templates of a file's last subsection is where questions of no subsection gather.
             bool last = &subsection == &category.subsections.back();
             bool belowTemplate = false;
@@ -395,15 +441,19 @@ std::vector<std::string> ContentRules::checkWording(const QuizContent& content) 
                 auto fault = [&](const std::string& message) {
                     faults.push_back(q.origin + ": " + message + " (\"" + q.text + "\")");
                 };
+                // Twice is a drill; a third time the player answers the pattern, not the question.
+                if (!offersClosedSet(q)) {
+                    std::vector<std::string>& where = asked[answerSetKey(q)];
+                    where.push_back(q.origin);
+                    if (where.size() > 2) {
+                        fault("the category asks \"" + q.right + "\" against \"" + q.wrongFirst +
+                              "\" and \"" + q.wrongSecond + "\" a " +
+                              (where.size() == 3 ? "third" : "further") + " time (also at " + where[0] +
+                              " and " + where[1] + ")");
+                    }
+                }
                 if (q.fromTemplate) {
                     belowTemplate = true;
-                    std::string first = loose(q.wrongFirst), second = loose(q.wrongSecond);
-                    if (second < first) std::swap(first, second);
-                    // Twice is a drill; a third time the player answers the pattern, not the question.
-                    if (++asked[q.origin + '\n' + loose(q.right) + '\n' + first + '\n' + second] == 3) {
-                        fault("the template asks \"" + q.right + "\" against \"" + q.wrongFirst +
-                              "\" and \"" + q.wrongSecond + "\" a third time");
-                    }
                 } else if (last && belowTemplate) {
                     fault("a hand-written question below the templates of the file's last subsection \"" +
                           subsection.name + "\": give it a subsection that describes it");

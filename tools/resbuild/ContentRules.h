@@ -21,6 +21,15 @@ struct ContentLimits {
     size_t explanationBytes = 210;
 };
 
+// The least a bank may hold: a subsection shorter than a practice round is no practice, and an edit of
+// the content may mend a question but not drop it.
+struct SizeFloors {
+    size_t subsectionQuestions = 8;
+    // Per category in file order: the repository's question counts when these floors were set.
+    std::vector<size_t> categoryQuestions = {114, 51, 52, 100, 69, 80, 69, 55,
+                                             59,  62, 59, 62,  60, 64, 51, 53};
+};
+
 // Where the quiz wraps each text, in low-resolution pixels of the main font, and how many lines fit.
 struct LayoutLimits {
     int answerWidth = 208;
@@ -43,6 +52,9 @@ public:
     // Every fault found, each "origin: message"; empty when the content may be written.
     static std::vector<std::string> check(const QuizContent& content, const ContentLimits& limits = {});
 
+    // Every subsection and category smaller than its floor.
+    static std::vector<std::string> checkSizes(const QuizContent& content, const SizeFloors& floors = {});
+
     // Wording faults, each "origin: message": a question that does not end with "?", "." or "!" (a
     // closing quotation mark may follow), or that asks with "Which", "How", "Is" ... and has no "?"
     // outside its quotations; an answer equal to another of its question up to case and
@@ -58,8 +70,9 @@ public:
     // (where questions of no subsection gather), and a right answer that lacks every form its
     // subsection's title names, as far as spelling tells (a superlative, comparative, relative,
     // reflexive, possessive, subject or object pronoun, an apostrophe, a passive "be", a question
-    // tag or question word). And a template that asks the same right answer against the same two
-    // wrong ones a third time.
+    // tag or question word). And a category that asks the same right answer against the same two
+    // wrong ones, in either order, a third time, in templates and hand-written items alike, unless the
+    // three answers are a closed set asked whole (at/in/on, a/an/the).
     static std::vector<std::string> checkWording(const QuizContent& content);
 };
 

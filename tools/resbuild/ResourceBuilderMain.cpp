@@ -30,8 +30,11 @@ answer of two words or more standing word for word in its question, no
 pronoun disagreeing with the one it refers back to ("They are proud of her
 son"), no question asked in two categories, no hand-written question below the
 templates of a file's last subsection, no right answer missing the form its
-subsection's title names (a superlative under "Superlatives"), and no template
-asking one answer against the same two wrong ones a third time.
+subsection's title names (a superlative under "Superlatives"), and no category
+asking one answer against the same two wrong ones a third time (a closed set
+asked whole, at/in/on or a/an/the, may recur). The builder and --stats also
+refuse a subsection of fewer than 8 questions and a category of fewer than it
+held when its floor was set.
 
 Options:
   --content DIR   the content sources
@@ -79,6 +82,8 @@ int printStats(const std::string& contentDir) {
     std::vector<std::string> faults = resbuild::ContentRules::check(content);
     std::vector<std::string> wording = resbuild::ContentRules::checkWording(content);
     faults.insert(faults.end(), wording.begin(), wording.end());
+    std::vector<std::string> sizes = resbuild::ContentRules::checkSizes(content);
+    faults.insert(faults.end(), sizes.begin(), sizes.end());
     for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
     return faults.empty() ? 0 : 1;
 }
