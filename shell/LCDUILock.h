@@ -63,6 +63,9 @@ public:
     static void dispatch();
     // Whether kept calls wait for a dispatch point.
     static bool callsWaiting();
+    // The display's tear-down: lets go of the kept calls left unrun (their captures released on the
+    // calling thread, which must hold neither lock) and answers how many there were.
+    static int dropKeptCalls();
     // Runs ask, application code that answers the library, now: with no lock held and never beside a kept
     // call or another ask. The caller must hold neither lock (false returned, ask not run, otherwise). A
     // throw reaches the caller.
