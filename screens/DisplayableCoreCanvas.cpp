@@ -768,12 +768,14 @@ void DisplayableCoreCanvas::notifyParentDestroyed() {
 // ---- Input ----
 
 bool DisplayableCoreCanvas::m_addedEventToBuffer(InputEvent::EventType type, int a, int b) {
+    // Calls kept before the event run before it, when the application's turn is free.
+    LCDUILock::dispatch();
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     const std::thread::id self = std::this_thread::get_id();
     if (m_replayingThread == self) return false;
     const bool replayingElsewhere = m_replayingThread != std::thread::id();
-    // Application calls an earlier event kept still wait for their turn (another thread has it): this
-    // event waits behind them, so that it meets the screen they leave (the highlight a traverse moved).
+    // Application calls kept earlier still wait for their turn (another thread has it): this event
+    // waits behind them, so that it meets the screen they leave (the highlight a traverse moved).
     if (!Display::lcdUITickInProgress.load() && m_inputBuffer.empty() && !replayingElsewhere &&
         !LCDUILock::callsWaiting())
         return false;

@@ -339,6 +339,36 @@ TEST_F(KeptCallsConcurrencyTest, TwoQuickKeysWhileTheTurnIsTakenAreBothTaken) {
     }
 }
 
+// A key's traverse waits for the turn, and the application thread that has it moves the highlight to
+// another item before it lets go: the item that lost the highlight is not asked to traverse.
+TEST_F(KeptCallsConcurrencyTest, AWaitingTraverseIsNotAskedOfAnItemThatLostTheHighlight) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> form = jnew<Form>(jstr("Moved"));
+    JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal);
+    JavaPtr<StringItem> second = jnew<StringItem>(jstr("Second"), jstr("two"));
+    form->append(focused);
+    form->append(second);
+    show(form);
+    ticks(1);
+    ASSERT_EQ(form->getFormCanvas()->getTraversedItem().get(), focused.get());
+    const size_t before = journal.entries().size();
+
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    std::thread platform([&] { key(form->getFormCanvas(), FormCanvas::KEY_DOWN); });
+    platform.join();
+    holder.letGo([&] { display->setCurrentItem(second); });
+    ticks(2);
+
+    EXPECT_EQ(form->getHighlightedItem().get(), second.get());
+    const std::vector<std::string> all = journal.entries();
+    for (size_t i = before; i < all.size(); ++i)
+        EXPECT_NE(all[i], "traverse " + std::to_string(Canvas::DOWN))
+            << "asked of an item without the highlight";
+    EXPECT_EQ(journal.overlaps(), 0);
+}
+
 // The display is torn down while an application thread has the turn and a key's call, kept by the
 // platform's thread, waits for it: the call is run or let go by the tear-down, and never runs once a
 // later display dispatches.
