@@ -16,17 +16,17 @@
 //   hideNotify, and the display's serial calls (Display::callSerially, handed on by the repaint that
 //   runs them). Library code under the lock keeps them; they run in the order kept at the next dispatch
 //   point (dispatch): the LCDUI tick, before and after its locked work and after its buffered input, and
-//   the end of each key or touch delivered (the chrome's handlers and the form canvas's), and a screen
-//   switch before it tidies forms away. A call made where no lock is held (an application's thread
+//   the start and end of each key or touch delivered (the chrome's handlers and the form canvas's), and a
+//   screen switch before it tidies forms away. A call made where no lock is held (an application's thread
 //   tells a listener, a repaint's serial calls) runs at once when no other call waits or runs, else it
 //   is kept as well, behind those that wait.
 //   A screen's command (its listener, an item's command, an alert's dismissal and next screen) kept
 //   while that screen was shown is carried out only if, when its turn comes, the screen is still the
 //   one shown, or the one asked for when a switch is pending: a switch the application asked for since
-//   wins. Keys and touches that reach a screen while kept calls wait are buffered behind them and
-//   replayed, in order and each once, after those calls have run. The display's tear-down runs the
-//   calls it can and lets go of the rest (when another thread has the turn), so none runs against a
-//   later display.
+//   wins. Keys and touches that reach a screen while kept calls wait for a turn another thread has are
+//   buffered behind them and replayed, in order and each once, after those calls have run. The display's
+//   tear-down runs the calls it can and lets go of the rest (when another thread has the turn), so none runs
+//   against a later display.
 // - Asks (ask): what the library needs an answer to before it can go on. A custom item's size queries are
 //   asked by the tick before it lays its form out, its paint by the repaint before it takes either lock.
 //   The answers are applied under the lock against the form's generation count: a change made meanwhile
