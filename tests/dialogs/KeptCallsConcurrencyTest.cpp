@@ -20,6 +20,7 @@
 #include "forms/StringItem.h"
 #include "runtime/Runnable.h"
 #include "shell/Canvas.h"
+#include "shell/CommandListener.h"
 #include "shell/ItemStateListener.h"
 #include "shell/LCDUILock.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
@@ -38,6 +39,7 @@ using javax::microedition::lcdui::Item;
 using javax::microedition::lcdui::ItemStateListener;
 using javax::microedition::lcdui::LCDUILock;
 using javax::microedition::lcdui::StringItem;
+using screenstest::CommandListener;
 using screenstest::Display;
 using screenstest::Displayable;
 using testsupport::jstr;
@@ -84,6 +86,24 @@ public:
         return this;
     }
     void itemStateChanged(const JavaPtr<Item>&) override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
+// The application's command listener, which does what the test gives it to do.
+class ShowingListener : public java::lang::Object, public CommandListener {
+    TESL_CLASS(ShowingListener, "dialogstest.KeptCallsShowingListener", java::lang::Object, CommandListener)
+public:
+    ShowingListener() noexcept {}
+    ShowingListener* TESLinvokeconstructor(std::function<void()> body) {
+        Object::TESLinvokeconstructor();
+        m_body = std::move(body);
+        return this;
+    }
+    void commandAction(const JavaPtr<screenstest::Command>&, const JavaPtr<Displayable>&) override {
+        m_body();
+    }
 
 private:
     std::function<void()> m_body;
@@ -205,20 +225,29 @@ TEST_F(KeptCallsConcurrencyTest, AnAlertTimingOutWhileTheApplicationSwitchesLeav
     struct Case {
         const char* name;
         bool fromTheThreadWithTheTurn;
+        // The alert has the application's own listener, which shows the next screen itself.
+        bool applicationListener;
     };
-    for (const Case& c : {Case{"the thread with the turn switches", true},
-                          Case{"another thread switches while the turn is taken", false}}) {
+    for (const Case& c : {Case{"the thread with the turn switches", true, false},
+                          Case{"another thread switches while the turn is taken", false, false},
+                          Case{"the alert's listener is the application's", true, true}}) {
         SCOPED_TRACE(c.name);
         JavaPtr<Form> first = jnew<Form>(jstr("First"));
         JavaPtr<Form> next = jnew<Form>(jstr("Next"));
         JavaPtr<Form> chosen = jnew<Form>(jstr("Chosen"));
         JavaPtr<Alert> alert = jnew<Alert>(jstr("Note"), jstr("Saved"), nullptr, nullptr);
+        Journal journal;
+        if (c.applicationListener) {
+            alert->setCommandListener(jnew<ShowingListener>([&] {
+                journal.enter("dismissed");
+                display->setCurrent(next);
+            }));
+        }
         show(first);
         display->setCurrent(alert, next);
         ticks(1);
         ASSERT_TRUE(isCurrent(alert));
 
-        Journal journal;
         TurnHolder holder(journal);
         ASSERT_TRUE(holder.start());
         clock->advance(alert->getTimeout() + 1);
@@ -234,7 +263,38 @@ TEST_F(KeptCallsConcurrencyTest, AnAlertTimingOutWhileTheApplicationSwitchesLeav
         ticks(3);
         EXPECT_TRUE(isCurrent(chosen)) << "the alert's next screen replaced the application's";
         EXPECT_FALSE(LCDUILock::callsWaiting());
+        EXPECT_EQ(journal.entries(), std::vector<std::string>{"listener"});
     }
+}
+
+// The alert's own move to its next screen, made once the application has asked for another screen or
+// shown it: it changes nothing.
+TEST_F(KeptCallsConcurrencyTest, AnAlertsDismissalAfterTheApplicationsSwitchChangesNothing) {
+    for (bool carriedOut : {false, true}) {
+        SCOPED_TRACE(carriedOut ? "the switch was carried out" : "the switch is pending");
+        JavaPtr<Form> first = jnew<Form>(jstr("First"));
+        JavaPtr<Form> next = jnew<Form>(jstr("Next"));
+        JavaPtr<Form> chosen = jnew<Form>(jstr("Chosen"));
+        JavaPtr<Alert> alert = jnew<Alert>(jstr("Note"), jstr("Saved"), nullptr, nullptr);
+        show(first);
+        display->setCurrent(alert, next);
+        ticks(1);
+        ASSERT_TRUE(isCurrent(alert));
+        display->setCurrent(chosen);
+        if (carriedOut) ticks(1);
+        alert->advance();
+        ticks(2);
+        EXPECT_TRUE(isCurrent(chosen));
+    }
+    // While the alert is shown it moves on as ever.
+    JavaPtr<Form> next = jnew<Form>(jstr("Next"));
+    JavaPtr<Alert> alert = jnew<Alert>(jstr("Note"), jstr("Saved"), nullptr, nullptr);
+    display->setCurrent(alert, next);
+    ticks(1);
+    ASSERT_TRUE(isCurrent(alert));
+    alert->advance();
+    ticks(1);
+    EXPECT_TRUE(isCurrent(next));
 }
 
 // The application's serial calls, asked for while one of its threads has the turn and a key's call
