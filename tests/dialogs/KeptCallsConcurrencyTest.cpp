@@ -154,15 +154,17 @@ class JournalItem : public CustomItem {
     TESL_CLASS(JournalItem, "dialogstest.JournalItem", CustomItem)
 public:
     JournalItem() noexcept {}
-    JournalItem* TESLinvokeconstructor(Journal* journal) {
+    // An item with no content height has nothing to paint: a frame asks nothing of it.
+    JournalItem* TESLinvokeconstructor(Journal* journal, bool noContent = false) {
         CustomItem::TESLinvokeconstructor(nullptr);
         m_journal = journal;
+        m_noContent = noContent;
         return this;
     }
     int getMinContentWidth() override { return 40; }
-    int getMinContentHeight() override { return 20; }
+    int getMinContentHeight() override { return m_noContent ? 0 : 20; }
     int getPrefContentWidth(int) override { return 80; }
-    int getPrefContentHeight(int) override { return 30; }
+    int getPrefContentHeight(int) override { return m_noContent ? 0 : 30; }
     using CustomItem::paint;
     void paint(const JavaPtr<Graphics>&, int, int) override {}
     void keyPressed(int key) override { m_journal->enter("keyPressed " + std::to_string(key)); }
@@ -175,6 +177,7 @@ public:
 
 private:
     Journal* m_journal = nullptr;
+    bool m_noContent = false;
 };
 
 // The application's serial call.
@@ -348,14 +351,18 @@ TEST_F(KeptCallsConcurrencyTest, TwoQuickKeysWhileTheTurnIsTakenAreBothTaken) {
     struct Case {
         const char* name;
         bool turnTaken;
+        // A tick replays the keys while the turn is still taken (its frame asks nothing of the item, so
+        // nothing in it waits for the turn).
+        bool tickMeanwhile;
     };
     std::vector<std::string> undisturbed;
     for (const Case& c :
-         {Case{"nothing else runs", false}, Case{"an application thread has the turn", true}}) {
+         {Case{"nothing else runs", false, false}, Case{"an application thread has the turn", true, false},
+          Case{"a tick comes while the turn is taken", true, true}}) {
         SCOPED_TRACE(c.name);
         Journal journal;
         JavaPtr<Form> form = jnew<Form>(jstr("Keys"));
-        JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal);
+        JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal, true);
         JavaPtr<StringItem> second = jnew<StringItem>(jstr("Second"), jstr("two"));
         JavaPtr<StringItem> third = jnew<StringItem>(jstr("Third"), jstr("three"));
         form->append(focused);
@@ -375,6 +382,7 @@ TEST_F(KeptCallsConcurrencyTest, TwoQuickKeysWhileTheTurnIsTakenAreBothTaken) {
             for (int i = 0; i < 2; ++i) key(form->getFormCanvas(), FormCanvas::KEY_DOWN);
         });
         platform.join();
+        if (c.tickMeanwhile) ticks(1);
         if (c.turnTaken) holder.letGo();
         ticks(3);
 
