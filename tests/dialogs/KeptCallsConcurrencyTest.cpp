@@ -469,4 +469,28 @@ TEST_F(KeptCallsConcurrencyTest, ATearDownLeavesNoKeptCallForALaterDisplay) {
     for (const std::string& e : journal.entries()) EXPECT_NE(e, pressed) << "ran against a later display";
 }
 
+// An Exit command chosen at the last moment: kept by the platform's thread inside a screen operation,
+// it still waits when the display is torn down with the turn free. The tear-down runs it, for the
+// screen it was chosen on.
+TEST_F(KeptCallsConcurrencyTest, ATearDownRunsACommandKeptAtTheLastMoment) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> form = jnew<Form>(jstr("Last"));
+    JavaPtr<screenstest::Command> exit =
+        jnew<screenstest::Command>(jstr("Exit"), screenstest::Command::EXIT, 1);
+    form->addCommand(exit);
+    form->setCommandListener(jnew<ShowingListener>([&] { journal.enter("exit"); }));
+    show(form);
+    ticks(1);
+    std::thread platform([&] {
+        javax::microedition::lcdui::LCDUIGuard operation(LCDUILock::mutex());
+        form->getFormCanvas()->triggerCommand(exit);
+    });
+    platform.join();
+    ASSERT_TRUE(LCDUILock::callsWaiting());
+    Display::tidyUp();
+    EXPECT_EQ(journal.entries(), std::vector<std::string>{"exit"});
+    EXPECT_FALSE(LCDUILock::callsWaiting());
+}
+
 }  // namespace
