@@ -256,6 +256,7 @@ TEST_F(KeptCallsConcurrencyTest, AnAlertTimingOutWhileTheApplicationSwitchesLeav
         clock->advance(alert->getTimeout() + 1);
         ticks(1);
         ASSERT_TRUE(LCDUILock::callsWaiting()) << "the dismissal did not wait for the turn";
+        const uint64_t droppedBefore = screenstest::DisplayableCoreCanvas::staleCommandsDropped.load();
         if (c.fromTheThreadWithTheTurn) {
             holder.letGo([&] { display->setCurrent(chosen); });
         } else {
@@ -267,6 +268,8 @@ TEST_F(KeptCallsConcurrencyTest, AnAlertTimingOutWhileTheApplicationSwitchesLeav
         EXPECT_TRUE(isCurrent(chosen)) << "the alert's next screen replaced the application's";
         EXPECT_FALSE(LCDUILock::callsWaiting());
         EXPECT_EQ(journal.entries(), std::vector<std::string>{"listener"});
+        // Counted, not silently lost: the listener's call and the form's own handling of the command.
+        EXPECT_EQ(screenstest::DisplayableCoreCanvas::staleCommandsDropped.load(), droppedBefore + 2);
     }
 }
 
