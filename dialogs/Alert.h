@@ -71,7 +71,8 @@ public:
     virtual void setTimeout(int time);
     virtual void setType(const JavaPtr<AlertType>& type);
 
-    // Shows the next displayable.
+    // Shows the next displayable, while the alert is shown or asked for: a screen the application asked
+    // for since stays.
     void advance();
 
     // The inner form and whether the alert may still dismiss itself, for the tests and the display.

@@ -419,9 +419,19 @@ void Item::traverseFromForm(int dir, int viewportWidth, int viewportHeight,
     JavaPtr<Item> self(this);
     LCDUILock::callOutside(
         [self, form, asked, dir, viewportWidth, viewportHeight, visRect, apply = std::move(apply)] {
+            // Asked only of the item still highlighted when the turn comes: one that has lost the
+            // highlight meanwhile (and had its traverseOut) is not asked to move its focus.
+            auto stillAsked = [&] {
+                return self->isHighlighted() && self->m_owner != nullptr &&
+                       self->m_owner->highlightGeneration() == asked;
+            };
+            {
+                LCDUIGuard lock(LCDUILock::mutex());
+                if (!stillAsked()) return;
+            }
             const bool kept = self->traverse(dir, viewportWidth, viewportHeight, visRect);
             LCDUIGuard relock(LCDUILock::mutex());
-            if (!self->isHighlighted() || self->m_owner->highlightGeneration() != asked) return;
+            if (!stillAsked()) return;
             apply(kept);
         });
 }

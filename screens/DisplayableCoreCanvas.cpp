@@ -393,10 +393,25 @@ void DisplayableCoreCanvas::triggerCommand(const JavaPtr<Command>& cmd) {
         isItemCommand = Displayable::findCommandIndex(m_formItemCommands, cmd, nullptr) >= 0;
     }
     // The listeners are the application's: they run with no lock held, in this order, at once or, when
-    // this thread is inside a screen operation, as soon as that operation is over.
-    if (listener) LCDUILock::callOutside([listener, cmd, current] { listener->commandAction(cmd, current); });
+    // this thread is inside a screen operation, as soon as that operation is over. A command kept for a
+    // screen the application has switched away from since (an alert's timeout that waited for the
+    // application's turn) is not carried out: the application's newer switch wins.
+    const bool shown = Display::showsOrIsAskedToShow(current.get());
+    if (listener) {
+        LCDUILock::callOutside([listener, cmd, current, shown] {
+            if (stillShown(current, shown)) listener->commandAction(cmd, current);
+        });
+    }
     JavaPtr<DisplayableCoreCanvas> self(this);
-    LCDUILock::callOutside([self, cmd, isItemCommand] { self->m_triggerItemCommand(cmd, isItemCommand); });
+    LCDUILock::callOutside([self, cmd, isItemCommand, current, shown] {
+        if (stillShown(current, shown)) self->m_triggerItemCommand(cmd, isItemCommand);
+    });
+}
+
+bool DisplayableCoreCanvas::stillShown(const JavaPtr<Displayable>& screen, bool shownWhenTriggered) {
+    if (!shownWhenTriggered || Display::showsOrIsAskedToShow(screen.get())) return true;
+    staleCommandsDropped.fetch_add(1);
+    return false;
 }
 
 JavaPtr<CommandListener> DisplayableCoreCanvas::m_parentCommandListener(const JavaPtr<Displayable>&) {
@@ -753,11 +768,17 @@ void DisplayableCoreCanvas::notifyParentDestroyed() {
 // ---- Input ----
 
 bool DisplayableCoreCanvas::m_addedEventToBuffer(InputEvent::EventType type, int a, int b) {
+    // Calls kept before the event run before it, when the application's turn is free.
+    LCDUILock::dispatch();
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     const std::thread::id self = std::this_thread::get_id();
     if (m_replayingThread == self) return false;
     const bool replayingElsewhere = m_replayingThread != std::thread::id();
-    if (!Display::lcdUITickInProgress.load() && m_inputBuffer.empty() && !replayingElsewhere) return false;
+    // Application calls kept earlier still wait for their turn (another thread has it): this event
+    // waits behind them, so that it meets the screen they leave (the highlight a traverse moved).
+    if (!Display::lcdUITickInProgress.load() && m_inputBuffer.empty() && !replayingElsewhere &&
+        !LCDUILock::callsWaiting())
+        return false;
     if (m_inputBuffer.size() >= kInputBufferLimit) {
         m_droppedEvents.fetch_add(1);
         std::fprintf(stderr, "quill: input event dropped, %zu already wait for the screen\n",
@@ -821,6 +842,9 @@ void DisplayableCoreCanvas::replayBufferedEvents() {
     }
     ReplayScope scope{*this};
     for (;;) {
+        // An event whose kept calls could not run yet (another thread has the application's turn)
+        // leaves the rest for a later replay, after those calls.
+        if (LCDUILock::callsWaiting()) return;
         InputEvent event;
         {
             std::lock_guard<std::mutex> lock(m_bufferMutex);

@@ -183,7 +183,11 @@ public:
     void setFormItemOverlay(const JavaPtr<Item>& item, const JavaPtr<CommandArray>& commands);
     // Delivers a chosen command to the screen's listener (and, in a form, to the highlighted item). The
     // deliveries run with no lock held: at once, or at the end of the screen operation this thread is in.
+    // A command triggered while its screen was shown (or asked for) is carried out only if it still is
+    // when its turn comes; the application's own switch made meanwhile wins.
     void triggerCommand(const JavaPtr<Command>& cmd);
+    // Commands not carried out because the screen they came from had been switched away from since.
+    static inline std::atomic<uint64_t> staleCommandsDropped{0};
 
     // The chrome's first chance at an event: true when it took it (buffered or handled).
     bool handleKeyPressed(int key);
@@ -208,6 +212,7 @@ protected:
     void m_invalidateTouchscreenAreas();
     void m_checkKeyRepeat(long long elapsedMs);
     bool m_addedEventToBuffer(InputEvent::EventType type, int a, int b);
+    static bool stillShown(const JavaPtr<Displayable>& screen, bool shownWhenTriggered);
 
     // What a form adds to a triggered command: the highlighted item's listener and the item itself.
     // Runs after the screen's listener, with no lock held; nothing here.

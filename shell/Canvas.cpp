@@ -7,6 +7,7 @@
 #include "shell/Display.h"
 #include "shell/FrameBufferUpdate.h"
 #include "shell/KeypressIDs.h"
+#include "shell/LCDUILock.h"
 #include "shell/MIDlet.h"
 #include "shell/PaintingThreads.h"
 
@@ -158,10 +159,17 @@ void Canvas::repaint(int x, int y, int w, int h) {
         return;
     }
     repaintReal(x, y, w, h);
+    runSeriallyCalls();
+}
+
+void Canvas::runSeriallyCalls() {
     // Each slot is cleared before its runnable runs, so one queued from inside a run() waits for the
-    // next repaint; a throw leaves the later slots for that repaint too.
+    // next repaint; a throw leaves the later slots for that repaint too. Serial calls are the
+    // application's, so they take its turn like the screens' callbacks: at once when nothing waits for
+    // it, else kept behind what waits and run, in order, at the next dispatch point.
     for (int i = 0; i < Display::_CALL_SERIALLY_STACK_SIZE; ++i) {
-        if (JavaPtr<java::lang::Runnable> call = Display::takeSeriallyCall(i)) call->run();
+        if (JavaPtr<java::lang::Runnable> call = Display::takeSeriallyCall(i))
+            LCDUILock::callOutside([call] { call->run(); });
     }
 }
 

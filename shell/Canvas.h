@@ -100,6 +100,10 @@ public:
     // go of the master Graphics). Nothing at all once the MIDlet has quit. The threaded build only
     // queues the canvas for the repaint thread.
     void repaint(int x, int y, int w, int h);
+    // Runs the display's serial calls in slot order, each in the application's turn: at once on this
+    // thread when nothing waits for that turn (a throw reaches the caller), else at the next dispatch
+    // point behind the calls that wait.
+    static void runSeriallyCalls();
     // Waits until no repaint runs on another thread (threaded build: until the repaint thread has
     // taken every queued canvas and ended its pass). From inside a paint it returns at once: it would
     // otherwise wait for itself, or for a painter queued behind it.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -144,12 +145,32 @@ void Display::setCurrentLCDUI(const JavaPtr<Displayable>& nextDisplayable) {
         setCurrent(asAlert(nextDisplayable), getCurrent());
         return;
     }
+    m_request(nextDisplayable, nullptr);
+}
+
+bool Display::setCurrentInPlaceOf(const Displayable* shown, const JavaPtr<Displayable>& nextDisplayable) {
+    if (shown == nullptr || !nextDisplayable) return false;
+    return m_request(nextDisplayable, shown);
+}
+
+bool Display::showsOrIsAskedToShow(const Displayable* shown) {
+    std::lock_guard<std::mutex> lock(displayMutex);
+    return shown != nullptr && (myNextDisplayable ? myNextDisplayable.get() : myDisplayable.get()) == shown;
+}
+
+bool Display::m_request(const JavaPtr<Displayable>& nextDisplayable, const Displayable* inPlaceOf) {
     JavaPtr<Canvas> canvas = nextDisplayable->getCorrespondingCanvas();
     JavaPtr<Displayable> replacedDisplayable;
     JavaPtr<Canvas> replacedCanvas;
     bool swapNow = false;
     {
         std::lock_guard<std::mutex> lock(displayMutex);
+        if (inPlaceOf != nullptr) {
+            // A request made since inPlaceOf was shown or asked for is newer, and wins.
+            if ((myNextDisplayable ? myNextDisplayable.get() : myDisplayable.get()) != inPlaceOf)
+                return false;
+            if (nextDisplayable == myDisplayable) return true;
+        }
         // A later request before the swap replaces an earlier one.
         replacedDisplayable = std::exchange(myNextDisplayable, nextDisplayable);
         replacedCanvas = std::exchange(myNextDisplayableCanvas, std::move(canvas));
@@ -158,6 +179,7 @@ void Display::setCurrentLCDUI(const JavaPtr<Displayable>& nextDisplayable) {
     }
     if (swapNow) fulfilSetCurrentRequest();
     TickerWake::wake();
+    return true;
 }
 
 void Display::setCurrentNonLCDUI(const JavaPtr<Displayable>& nextDisplayable) {
@@ -413,6 +435,8 @@ bool Display::vibrate(int duration) {
 }
 
 void Display::tidyUp() {
+    // The calls still kept run while their screens are there.
+    LCDUILock::dispatch();
     JavaPtr<Displayable> oldDisplayable;
     JavaPtr<Canvas> oldCanvas;
     JavaPtr<Display> oldDisplay;
@@ -434,8 +458,11 @@ void Display::tidyUp() {
 }
 
 void Display::tidyUpLCDUI() {
-    // Application calls still kept run before the screens go, never dropped unrun.
+    // Application calls still kept run before the screens go. Those that cannot run now (another
+    // thread has the application's turn) are let go: none may run later against another display.
     LCDUILock::dispatch();
+    if (const int dropped = LCDUILock::dropKeptCalls(); dropped > 0)
+        std::fprintf(stderr, "quill: %d application call(s) left unrun when the display ended\n", dropped);
     needToTickLCDUI.store(false);
     setCurrentRequested.store(false);
     {

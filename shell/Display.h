@@ -100,6 +100,12 @@ public:
     // them.
     static JavaPtr<Displayable> currentDisplayable();
     static JavaPtr<Canvas> currentCanvas();
+    // Asks for nextDisplayable in place of shown (a screen's own move on, kept until the application's
+    // turn): only while shown is the displayable shown, or the one asked for when a request is pending,
+    // so that a request made since wins. Answers whether the request was made.
+    static bool setCurrentInPlaceOf(const Displayable* shown, const JavaPtr<Displayable>& nextDisplayable);
+    // Whether shown is what the display shows once the pending request, if any, is carried out.
+    static bool showsOrIsAskedToShow(const Displayable* shown);
     static JavaPtr<Graphics> getMasterGraphics();
     static void setMasterGraphics(const JavaPtr<Graphics>& g);
     static int numActiveTickers();
@@ -159,6 +165,10 @@ private:
     static inline int m_numActiveTickers = 0;
     static inline JavaPtr<JArray<JavaPtr<Ticker>>> tickers;
     static inline JavaPtr<JArray<JavaPtr<java::lang::Runnable>>> seriallyCalls;
+
+    // Records the request for nextDisplayable (carried out at once when nothing is shown yet); with
+    // inPlaceOf, only while that is what the display shows or is asked to show.
+    static bool m_request(const JavaPtr<Displayable>& nextDisplayable, const Displayable* inPlaceOf);
 
     // Drops the repaint queue, and unless queueOnly also stops and drops the repaint thread.
     static void releaseThreadedRepaint(bool queueOnly);

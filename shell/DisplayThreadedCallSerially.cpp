@@ -1,5 +1,6 @@
 #include "shell/DisplayThreadedCallSerially.h"
 
+#include "shell/Canvas.h"
 #include "shell/Display.h"
 #include "shell/PaintingThreads.h"
 
@@ -20,9 +21,7 @@ void DisplayThreadedCallSerially::run() {
                 if (!passEnded) Display::abandonThreadedSerialCalls();
             }
         } guard{passEnded};
-        for (int i = 0; i < Display::_CALL_SERIALLY_STACK_SIZE; ++i) {
-            if (JavaPtr<java::lang::Runnable> call = Display::takeSeriallyCall(i)) call->run();
-        }
+        Canvas::runSeriallyCalls();
         passEnded = true;
         if (!Display::finishThreadedSerialCalls()) return;
     }

@@ -1,5 +1,6 @@
 // The serial-call thread's body in the threaded-repaint build: runs the display's callSerially slots
-// in index order, each cleared before it runs.
+// in index order, each cleared before it runs and each in the application's turn
+// (Canvas::runSeriallyCalls).
 #pragma once
 
 #include "runtime/Object.h"

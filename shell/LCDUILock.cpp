@@ -262,6 +262,17 @@ void LCDUILock::dispatch() {
     if (callsWaiting()) TickerWake::wake();
 }
 
+int LCDUILock::dropKeptCalls() {
+    std::deque<std::function<void()>> dropped;
+    {
+        KeptCalls& k = kept();
+        std::lock_guard<std::mutex> lock(k.mutex);
+        dropped.swap(k.calls);
+    }
+    // Their captures go here, outside the queue's mutex.
+    return static_cast<int>(dropped.size());
+}
+
 bool LCDUILock::ask(const std::function<void()>& ask) {
     ThreadHolds& mine = holds();
     if (mine.depth > 0 || mine.paintDepth > 0) return false;

@@ -12,18 +12,28 @@
 // Application code is never called from beneath a hold of either lock. The screens reach it in two ways,
 // and both run one call at a time (never two at once, whatever the threads):
 // - Kept calls (callOutside): command, item command and item state listeners, an alert's timeout and
-//   next screen, and a custom item's keys, touches, traverse, traverseOut, sizeChanged, showNotify and
-//   hideNotify. Library code under the lock keeps them; they run in the order kept at the next dispatch
+//   next screen, a custom item's keys, touches, traverse, traverseOut, sizeChanged, showNotify and
+//   hideNotify, and the display's serial calls (Display::callSerially, handed on by the repaint that
+//   runs them). Library code under the lock keeps them; they run in the order kept at the next dispatch
 //   point (dispatch): the LCDUI tick, before and after its locked work and after its buffered input, and
-//   the end of each key or touch delivered (the chrome's handlers and the form canvas's), and a screen
-//   switch before it tidies forms away. A call made where no lock is held (an application's thread
-//   tells a listener) runs at once when no other call waits or runs, else it is kept as well.
+//   the start and end of each key or touch delivered (the chrome's handlers and the form canvas's), and a
+//   screen switch before it tidies forms away. A call made where no lock is held (an application's thread
+//   tells a listener, a repaint's serial calls) runs at once when no other call waits or runs, else it
+//   is kept as well, behind those that wait.
+//   A screen's command (its listener, an item's command, an alert's dismissal and next screen) kept
+//   while that screen was shown is carried out only if, when its turn comes, the screen is still the
+//   one shown, or the one asked for when a switch is pending: a switch the application asked for since
+//   wins. Keys and touches that reach a screen while kept calls wait for a turn another thread has are
+//   buffered behind them and replayed, in order and each once, after those calls have run. The display's
+//   tear-down runs the calls it can and lets go of the rest (when another thread has the turn), so none runs
+//   against a later display.
 // - Asks (ask): what the library needs an answer to before it can go on. A custom item's size queries are
 //   asked by the tick before it lays its form out, its paint by the repaint before it takes either lock.
 //   The answers are applied under the lock against the form's generation count: a change made meanwhile
 //   leaves the form marked for another layout, or the frame for another paint; nothing falls back to
-//   asking the application under a lock. A traverse is a kept call whose answer is applied only while
-//   the item is still highlighted and the form's highlight has not moved since it was asked.
+//   asking the application under a lock. A traverse is a kept call, asked only of an item still
+//   highlighted when its turn comes, whose answer is applied only while the item is still highlighted
+//   and the form's highlight has not moved since the key asked for it.
 // Destructors of what a screen lets go of (dropped forms and their items, replaced listeners) run where
 // the last reference goes once the thread holds no lock: at once, or when its last hold ends
 // (dropOutside).
@@ -63,6 +73,9 @@ public:
     static void dispatch();
     // Whether kept calls wait for a dispatch point.
     static bool callsWaiting();
+    // The display's tear-down: lets go of the kept calls left unrun (their captures released on the
+    // calling thread, which must hold neither lock) and answers how many there were.
+    static int dropKeptCalls();
     // Runs ask, application code that answers the library, now: with no lock held and never beside a kept
     // call or another ask. The caller must hold neither lock (false returned, ask not run, otherwise). A
     // throw reaches the caller.

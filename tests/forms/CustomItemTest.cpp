@@ -174,15 +174,20 @@ TEST_F(CustomItemTest, ASizeQueryThatThrowsKeepsTheItemsEarlierAnswersWhole) {
     };
     JavaPtr<Resizing> steady = jnew<Resizing>(nullptr);
     JavaPtr<Resizing> failing = jnew<Resizing>(nullptr);
+    // Asked after the one that throws.
+    JavaPtr<Resizing> after = jnew<Resizing>(nullptr);
     JavaPtr<javax::microedition::lcdui::Form> form = jnew<javax::microedition::lcdui::Form>(jstr("Sizes"));
     form->append(JavaPtr<javax::microedition::lcdui::Item>(steady));
     form->append(JavaPtr<javax::microedition::lcdui::Item>(failing));
+    form->append(JavaPtr<javax::microedition::lcdui::Item>(after));
     form->askLayoutSizes();
     const int steadyWidth = steady->getPreferredWidth();
     const int failingWidth = failing->getPreferredWidth();
     const int failingHeight = failing->getPreferredHeight();
+    const int afterWidth = after->getPreferredWidth();
+    const int afterHeight = after->getPreferredHeight();
 
-    for (Resizing* item : {steady.get(), failing.get()}) {
+    for (Resizing* item : {steady.get(), failing.get(), after.get()}) {
         item->width += 30;
         item->height += 10;
     }
@@ -194,4 +199,6 @@ TEST_F(CustomItemTest, ASizeQueryThatThrowsKeepsTheItemsEarlierAnswersWhole) {
     EXPECT_EQ(steady->getPreferredWidth(), steadyWidth + 30);
     EXPECT_EQ(failing->getPreferredWidth(), failingWidth);
     EXPECT_EQ(failing->getPreferredHeight(), failingHeight);
+    EXPECT_EQ(after->getPreferredWidth(), afterWidth + 30) << "the items after the throw were not asked";
+    EXPECT_EQ(after->getPreferredHeight(), afterHeight + 10);
 }

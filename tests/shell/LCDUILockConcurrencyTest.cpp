@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -90,6 +91,46 @@ TEST(LCDUILockConcurrencyTest, CallsKeptByAnEndedThreadRunInOrderAndAThrowStopsN
     EXPECT_TRUE(LCDUILock::callsWaiting());
     LCDUILock::dispatch();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(LCDUILock::callsWaiting());
+}
+
+// A call made where no lock is held runs at once only when nothing waits: a call kept earlier by another
+// thread runs first.
+TEST(LCDUILockConcurrencyTest, ACallMadeAtOnceNeverRunsAheadOfKeptCalls) {
+    std::vector<int> order;
+    std::thread keeper([&order] {
+        LCDUIGuard hold(LCDUILock::mutex());
+        LCDUILock::callOutside([&order] { order.push_back(1); });
+    });
+    keeper.join();
+    ASSERT_FALSE(LCDUILock::heldByCurrentThread());
+    LCDUILock::callOutside([&order] { order.push_back(2); });
+    EXPECT_TRUE(order.empty()) << "the call ran ahead of the one kept before it";
+    LCDUILock::dispatch();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// A thread that ends inside a hold of the paint lock (its last hold never ended) hands the last
+// references it let go of on: they go at the next dispatch point, on that thread, not while the ending
+// thread still counts as holding a lock.
+TEST(LCDUILockConcurrencyTest, AThreadThatEndsInsideAHoldHandsItsDropsOn) {
+    struct Tracked {
+        explicit Tracked(std::atomic<std::thread::id>& on) : destroyedOn(on) {}
+        ~Tracked() { destroyedOn.store(std::this_thread::get_id()); }
+        std::atomic<std::thread::id>& destroyedOn;
+    };
+    std::atomic<std::thread::id> destroyedOn{};
+    std::thread ender([&destroyedOn] {
+        auto last = std::make_shared<Tracked>(destroyedOn);
+        LCDUILock::notePaintHold();
+        LCDUILock::dropOutside(std::move(last));
+        // Ends without the matching release.
+    });
+    ender.join();
+    EXPECT_EQ(destroyedOn.load(), std::thread::id()) << "let go of while its thread still held a lock";
+    EXPECT_TRUE(LCDUILock::callsWaiting());
+    LCDUILock::dispatch();
+    EXPECT_EQ(destroyedOn.load(), std::this_thread::get_id());
     EXPECT_FALSE(LCDUILock::callsWaiting());
 }
 

@@ -1,0 +1,499 @@
+// The application calls the screens keep for the application's turn, as an application meets them while
+// one of its threads has that turn: an alert's timeout must not undo the application's own switch, the
+// display's serial calls must wait for the turn like every other callback, keys pressed meanwhile must
+// each be taken once and in order, and a tear-down must leave no call for a later display.
+// ThreadSanitizer (this file is part of its build) sees the same runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/Alert.h"
+#include "forms/CustomItem.h"
+#include "forms/Form.h"
+#include "forms/FormCanvas.h"
+#include "forms/StringItem.h"
+#include "runtime/Runnable.h"
+#include "shell/Canvas.h"
+#include "shell/CommandListener.h"
+#include "shell/ItemStateListener.h"
+#include "shell/LCDUILock.h"
+#include "tests/dialogs/HighLevelScreensFixture.h"
+#include "tests/support/Signal.h"
+#include "tests/support/Watchdog.h"
+
+namespace {
+
+using javax::microedition::lcdui::Alert;
+using javax::microedition::lcdui::Canvas;
+using javax::microedition::lcdui::CustomItem;
+using javax::microedition::lcdui::Form;
+using javax::microedition::lcdui::FormCanvas;
+using javax::microedition::lcdui::Graphics;
+using javax::microedition::lcdui::Item;
+using javax::microedition::lcdui::ItemStateListener;
+using javax::microedition::lcdui::LCDUILock;
+using javax::microedition::lcdui::StringItem;
+using screenstest::CommandListener;
+using screenstest::Display;
+using screenstest::Displayable;
+using testsupport::jstr;
+using testsupport::Signal;
+
+// Long enough for any thread's step on a loaded machine, well below the watchdog.
+constexpr std::chrono::seconds kHangGuard{30};
+
+// What the application's callbacks did, in order, and how many of them ran beside another.
+class Journal {
+public:
+    // Enters a callback; the returned guard leaves it.
+    struct Entry {
+        Journal& journal;
+        ~Entry() { journal.m_inside.fetch_sub(1); }
+    };
+    Entry enter(const std::string& what) {
+        if (m_inside.fetch_add(1) != 0) m_overlaps.fetch_add(1);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.push_back(what);
+        return Entry{*this};
+    }
+    std::vector<std::string> entries() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entries;
+    }
+    int overlaps() const { return m_overlaps.load(); }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_entries;
+    std::atomic<int> m_inside{0};
+    std::atomic<int> m_overlaps{0};
+};
+
+// The application's item state listener, which does what the test gives it to do.
+class StateListener : public java::lang::Object, public ItemStateListener {
+    TESL_CLASS(StateListener, "dialogstest.KeptCallsStateListener", java::lang::Object, ItemStateListener)
+public:
+    StateListener() noexcept {}
+    StateListener* TESLinvokeconstructor(std::function<void()> body) {
+        Object::TESLinvokeconstructor();
+        m_body = std::move(body);
+        return this;
+    }
+    void itemStateChanged(const JavaPtr<Item>&) override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
+// The application's command listener, which does what the test gives it to do.
+class ShowingListener : public java::lang::Object, public CommandListener {
+    TESL_CLASS(ShowingListener, "dialogstest.KeptCallsShowingListener", java::lang::Object, CommandListener)
+public:
+    ShowingListener() noexcept {}
+    ShowingListener* TESLinvokeconstructor(std::function<void()> body) {
+        Object::TESLinvokeconstructor();
+        m_body = std::move(body);
+        return this;
+    }
+    void commandAction(const JavaPtr<screenstest::Command>&, const JavaPtr<Displayable>&) override {
+        m_body();
+    }
+
+private:
+    std::function<void()> m_body;
+};
+
+// An application thread that has the application's turn: it tells the state listener of a form of its
+// own, which runs at once on that thread and stays there until the test lets it go. What the thread
+// does last, before it lets go of the turn, is the test's to say.
+class TurnHolder {
+public:
+    explicit TurnHolder(Journal& journal) : m_journal(journal) {}
+    ~TurnHolder() {
+        m_letGo.raise();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // Returns once the listener runs, with the turn.
+    bool start() {
+        JavaPtr<Form> own = jnew<Form>(jstr("Own"));
+        JavaPtr<StringItem> item = jnew<StringItem>(jstr("State"), jstr("value"));
+        own->append(item);
+        own->setItemStateListener(jnew<StateListener>([this] {
+            Journal::Entry inside = m_journal.enter("listener");
+            m_holding.raise();
+            if (!m_letGo.wait(kHangGuard)) return;
+            if (m_last) m_last();
+        }));
+        m_thread = std::thread([item] { item->notifyStateChanged(); });
+        return m_holding.wait(kHangGuard);
+    }
+    // The listener does last, then returns; the thread ends.
+    void letGo(std::function<void()> last = nullptr) {
+        m_last = std::move(last);
+        m_letGo.raise();
+        m_thread.join();
+    }
+
+private:
+    Journal& m_journal;
+    Signal m_holding;
+    Signal m_letGo;
+    std::function<void()> m_last;
+    std::thread m_thread;
+};
+
+// A custom item that writes its keys and traversals into the journal. Its traverse keeps the focus when
+// the form first highlights it and gives it up for any key.
+class JournalItem : public CustomItem {
+    TESL_CLASS(JournalItem, "dialogstest.JournalItem", CustomItem)
+public:
+    JournalItem() noexcept {}
+    // An item with no content height has nothing to paint: a frame asks nothing of it.
+    JournalItem* TESLinvokeconstructor(Journal* journal, bool noContent = false) {
+        CustomItem::TESLinvokeconstructor(nullptr);
+        m_journal = journal;
+        m_noContent = noContent;
+        return this;
+    }
+    int getMinContentWidth() override { return 40; }
+    int getMinContentHeight() override { return m_noContent ? 0 : 20; }
+    int getPrefContentWidth(int) override { return 80; }
+    int getPrefContentHeight(int) override { return m_noContent ? 0 : 30; }
+    using CustomItem::paint;
+    void paint(const JavaPtr<Graphics>&, int, int) override {}
+    void keyPressed(int key) override { m_journal->enter("keyPressed " + std::to_string(key)); }
+    void keyReleased(int key) override { m_journal->enter("keyReleased " + std::to_string(key)); }
+    bool traverse(int dir, int, int, const JavaPtr<JArray<int>>&) override {
+        m_journal->enter("traverse " + std::to_string(dir));
+        return dir == 0;
+    }
+    void traverseOut() override { m_journal->enter("traverseOut"); }
+
+private:
+    Journal* m_journal = nullptr;
+    bool m_noContent = false;
+};
+
+// The application's serial call.
+class SerialCall : public java::lang::Object, public virtual java::lang::Runnable {
+    TESL_CLASS(SerialCall, "dialogstest.SerialCall", java::lang::Object, java::lang::Runnable)
+public:
+    SerialCall() noexcept {}
+    SerialCall* TESLinvokeconstructor(Journal* journal, std::string name) {
+        Object::TESLinvokeconstructor();
+        m_journal = journal;
+        m_name = std::move(name);
+        return this;
+    }
+    void run() override { m_journal->enter(m_name); }
+
+private:
+    Journal* m_journal = nullptr;
+    std::string m_name;
+};
+
+// The application's own canvas, repainted by its thread; never shown, so only its serial calls matter.
+class OwnCanvas : public Canvas {
+    TESL_CLASS(OwnCanvas, "dialogstest.KeptCallsOwnCanvas", Canvas)
+public:
+    OwnCanvas() noexcept {}
+    OwnCanvas* TESLinvokeconstructor() {
+        Canvas::TESLinvokeconstructor();
+        return this;
+    }
+    void paint(const JavaPtr<Graphics>&) override {}
+};
+
+class KeptCallsConcurrencyTest : public dialogstest::HighLevelScreensFixture {
+protected:
+    static void ticks(int n) {
+        for (int i = 0; i < n; ++i) Display::tickLCDUI(50);
+    }
+    static bool isCurrent(const JavaPtr<Displayable>& d) {
+        return Display::currentDisplayable().get() == d.get();
+    }
+};
+
+// An alert times out while an application thread has the turn, and the application switches to a screen
+// of its own before it lets go: the alert's dismissal, kept for the turn, does not take the user to the
+// alert's next screen after all.
+TEST_F(KeptCallsConcurrencyTest, AnAlertTimingOutWhileTheApplicationSwitchesLeavesTheApplicationsScreen) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        bool fromTheThreadWithTheTurn;
+        // The alert has the application's own listener, which shows the next screen itself.
+        bool applicationListener;
+    };
+    for (const Case& c : {Case{"the thread with the turn switches", true, false},
+                          Case{"another thread switches while the turn is taken", false, false},
+                          Case{"the alert's listener is the application's", true, true}}) {
+        SCOPED_TRACE(c.name);
+        JavaPtr<Form> first = jnew<Form>(jstr("First"));
+        JavaPtr<Form> next = jnew<Form>(jstr("Next"));
+        JavaPtr<Form> chosen = jnew<Form>(jstr("Chosen"));
+        JavaPtr<Alert> alert = jnew<Alert>(jstr("Note"), jstr("Saved"), nullptr, nullptr);
+        Journal journal;
+        if (c.applicationListener) {
+            alert->setCommandListener(jnew<ShowingListener>([&] {
+                journal.enter("dismissed");
+                display->setCurrent(next);
+            }));
+        }
+        show(first);
+        display->setCurrent(alert, next);
+        ticks(1);
+        ASSERT_TRUE(isCurrent(alert));
+
+        TurnHolder holder(journal);
+        ASSERT_TRUE(holder.start());
+        clock->advance(alert->getTimeout() + 1);
+        ticks(1);
+        ASSERT_TRUE(LCDUILock::callsWaiting()) << "the dismissal did not wait for the turn";
+        const uint64_t droppedBefore = screenstest::DisplayableCoreCanvas::staleCommandsDropped.load();
+        if (c.fromTheThreadWithTheTurn) {
+            holder.letGo([&] { display->setCurrent(chosen); });
+        } else {
+            std::thread other([&] { display->setCurrent(chosen); });
+            other.join();
+            holder.letGo();
+        }
+        ticks(3);
+        EXPECT_TRUE(isCurrent(chosen)) << "the alert's next screen replaced the application's";
+        EXPECT_FALSE(LCDUILock::callsWaiting());
+        EXPECT_EQ(journal.entries(), std::vector<std::string>{"listener"});
+        // Counted, not silently lost: the listener's call and the form's own handling of the command.
+        EXPECT_EQ(screenstest::DisplayableCoreCanvas::staleCommandsDropped.load(), droppedBefore + 2);
+    }
+}
+
+// The alert's own move to its next screen, made once the application has asked for another screen or
+// shown it: it changes nothing.
+TEST_F(KeptCallsConcurrencyTest, AnAlertsDismissalAfterTheApplicationsSwitchChangesNothing) {
+    for (bool carriedOut : {false, true}) {
+        SCOPED_TRACE(carriedOut ? "the switch was carried out" : "the switch is pending");
+        JavaPtr<Form> first = jnew<Form>(jstr("First"));
+        JavaPtr<Form> next = jnew<Form>(jstr("Next"));
+        JavaPtr<Form> chosen = jnew<Form>(jstr("Chosen"));
+        JavaPtr<Alert> alert = jnew<Alert>(jstr("Note"), jstr("Saved"), nullptr, nullptr);
+        show(first);
+        display->setCurrent(alert, next);
+        ticks(1);
+        ASSERT_TRUE(isCurrent(alert));
+        display->setCurrent(chosen);
+        if (carriedOut) ticks(1);
+        alert->advance();
+        ticks(2);
+        EXPECT_TRUE(isCurrent(chosen));
+    }
+    // While the alert is shown it moves on as ever.
+    JavaPtr<Form> next = jnew<Form>(jstr("Next"));
+    JavaPtr<Alert> alert = jnew<Alert>(jstr("Note"), jstr("Saved"), nullptr, nullptr);
+    display->setCurrent(alert, next);
+    ticks(1);
+    ASSERT_TRUE(isCurrent(alert));
+    alert->advance();
+    ticks(1);
+    EXPECT_TRUE(isCurrent(next));
+}
+
+// The application's serial calls, asked for while one of its threads has the turn and a key's call
+// waits for it: they run after both, in the order asked, never beside another callback.
+TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> form = jnew<Form>(jstr("Serial"));
+    JavaPtr<JournalItem> item = jnew<JournalItem>(&journal);
+    form->append(item);
+    show(form);
+    ticks(1);
+    ASSERT_EQ(form->getHighlightedItem().get(), item.get());
+    JavaPtr<OwnCanvas> own = jnew<OwnCanvas>();
+    const size_t before = journal.entries().size();
+
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    form->getFormCanvas()->keyPressed(Canvas::KEY_NUM5);
+    display->callSerially(jnew<SerialCall>(&journal, "serial 1"));
+    display->callSerially(jnew<SerialCall>(&journal, "serial 2"));
+    // The application's thread repaints its canvas, after which its serial calls run.
+    std::thread painter([&] { own->repaint(); });
+    painter.join();
+    EXPECT_EQ(journal.overlaps(), 0) << "a serial call ran beside the listener";
+    holder.letGo();
+    ticks(1);
+
+    const std::vector<std::string> all = journal.entries();
+    const std::vector<std::string> after(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(after, (std::vector<std::string>{"listener", "keyPressed " + std::to_string(Canvas::KEY_NUM5),
+                                               "serial 1", "serial 2"}));
+    EXPECT_EQ(journal.overlaps(), 0);
+}
+
+// With nothing waiting for the turn, a repaint still runs the serial calls at once on its own thread,
+// and a throw from one reaches that repaint's caller.
+TEST_F(KeptCallsConcurrencyTest, SerialCallsRunAtOnceWhenNothingWaits) {
+    Journal journal;
+    JavaPtr<OwnCanvas> own = jnew<OwnCanvas>();
+    display->callSerially(jnew<SerialCall>(&journal, "serial"));
+    own->repaint();
+    EXPECT_EQ(journal.entries(), std::vector<std::string>{"serial"});
+}
+
+// Two arrow keys, pressed while an application thread has the turn, on a form whose highlighted custom
+// item holds the focus: each key is taken once and in order, and the item is asked to traverse only
+// while it has the highlight.
+TEST_F(KeptCallsConcurrencyTest, TwoQuickKeysWhileTheTurnIsTakenAreBothTaken) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        bool turnTaken;
+        // A tick replays the keys while the turn is still taken (its frame asks nothing of the item, so
+        // nothing in it waits for the turn).
+        bool tickMeanwhile;
+    };
+    std::vector<std::string> undisturbed;
+    for (const Case& c :
+         {Case{"nothing else runs", false, false}, Case{"an application thread has the turn", true, false},
+          Case{"a tick comes while the turn is taken", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        JavaPtr<Form> form = jnew<Form>(jstr("Keys"));
+        JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal, true);
+        JavaPtr<StringItem> second = jnew<StringItem>(jstr("Second"), jstr("two"));
+        JavaPtr<StringItem> third = jnew<StringItem>(jstr("Third"), jstr("three"));
+        form->append(focused);
+        form->append(second);
+        form->append(third);
+        show(form);
+        ticks(1);
+        ASSERT_EQ(form->getHighlightedItem().get(), focused.get());
+        ASSERT_EQ(form->getFormCanvas()->getTraversedItem().get(), focused.get());
+
+        TurnHolder holder(journal);
+        if (c.turnTaken) {
+            ASSERT_TRUE(holder.start());
+        }
+        // The platform's main thread delivers both keys while the turn is taken.
+        std::thread platform([&] {
+            for (int i = 0; i < 2; ++i) key(form->getFormCanvas(), FormCanvas::KEY_DOWN);
+        });
+        platform.join();
+        if (c.tickMeanwhile) ticks(1);
+        if (c.turnTaken) holder.letGo();
+        ticks(3);
+
+        EXPECT_EQ(form->getHighlightedItem().get(), third.get()) << "a key was lost";
+        std::vector<std::string> itemCalls;
+        for (const std::string& e : journal.entries())
+            if (e != "listener") itemCalls.push_back(e);
+        // One traverse for the first key, asked before the item lost the highlight; the second key went
+        // to the item highlighted by then.
+        const std::string down = "traverse " + std::to_string(Canvas::DOWN);
+        EXPECT_EQ(std::count(itemCalls.begin(), itemCalls.end(), down), 1);
+        const auto out = std::find(itemCalls.begin(), itemCalls.end(), "traverseOut");
+        EXPECT_EQ(std::find(out, itemCalls.end(), down), itemCalls.end())
+            << "traverse asked after traverseOut";
+        // The same calls as when nothing else runs.
+        if (c.turnTaken) {
+            EXPECT_EQ(itemCalls, undisturbed);
+        } else {
+            undisturbed = itemCalls;
+        }
+        EXPECT_EQ(journal.overlaps(), 0);
+    }
+}
+
+// A key's traverse waits for the turn, and the application thread that has it moves the highlight to
+// another item before it lets go: the item that lost the highlight is not asked to traverse.
+TEST_F(KeptCallsConcurrencyTest, AWaitingTraverseIsNotAskedOfAnItemThatLostTheHighlight) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> form = jnew<Form>(jstr("Moved"));
+    JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal);
+    JavaPtr<StringItem> second = jnew<StringItem>(jstr("Second"), jstr("two"));
+    form->append(focused);
+    form->append(second);
+    show(form);
+    ticks(1);
+    ASSERT_EQ(form->getFormCanvas()->getTraversedItem().get(), focused.get());
+    const size_t before = journal.entries().size();
+
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    std::thread platform([&] { key(form->getFormCanvas(), FormCanvas::KEY_DOWN); });
+    platform.join();
+    holder.letGo([&] { display->setCurrentItem(second); });
+    ticks(2);
+
+    EXPECT_EQ(form->getHighlightedItem().get(), second.get());
+    const std::vector<std::string> all = journal.entries();
+    for (size_t i = before; i < all.size(); ++i)
+        EXPECT_NE(all[i], "traverse " + std::to_string(Canvas::DOWN))
+            << "asked of an item without the highlight";
+    EXPECT_EQ(journal.overlaps(), 0);
+}
+
+// The display is torn down while an application thread has the turn and a key's call, kept by the
+// platform's thread, waits for it: the call is run or let go by the tear-down, and never runs once a
+// later display dispatches.
+TEST_F(KeptCallsConcurrencyTest, ATearDownLeavesNoKeptCallForALaterDisplay) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> form = jnew<Form>(jstr("Ending"));
+    JavaPtr<JournalItem> item = jnew<JournalItem>(&journal);
+    form->append(item);
+    show(form);
+    ticks(1);
+    ASSERT_EQ(form->getHighlightedItem().get(), item.get());
+
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    std::thread platform([&] { form->getFormCanvas()->keyPressed(Canvas::KEY_NUM5); });
+    platform.join();
+    ASSERT_TRUE(LCDUILock::callsWaiting());
+    testing::internal::CaptureStderr();
+    Display::tidyUp();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(LCDUILock::callsWaiting()) << "the tear-down returned with a kept call";
+    EXPECT_NE(said.find("left unrun"), std::string::npos) << said;
+    holder.letGo();
+
+    // The next display's first dispatch point.
+    display = Display::getDisplay(nullptr);
+    LCDUILock::dispatch();
+    const std::string pressed = "keyPressed " + std::to_string(Canvas::KEY_NUM5);
+    for (const std::string& e : journal.entries()) EXPECT_NE(e, pressed) << "ran against a later display";
+}
+
+// An Exit command chosen at the last moment: kept by the platform's thread inside a screen operation,
+// it still waits when the display is torn down with the turn free. The tear-down runs it, for the
+// screen it was chosen on.
+TEST_F(KeptCallsConcurrencyTest, ATearDownRunsACommandKeptAtTheLastMoment) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> form = jnew<Form>(jstr("Last"));
+    JavaPtr<screenstest::Command> exit =
+        jnew<screenstest::Command>(jstr("Exit"), screenstest::Command::EXIT, 1);
+    form->addCommand(exit);
+    form->setCommandListener(jnew<ShowingListener>([&] { journal.enter("exit"); }));
+    show(form);
+    ticks(1);
+    std::thread platform([&] {
+        javax::microedition::lcdui::LCDUIGuard operation(LCDUILock::mutex());
+        form->getFormCanvas()->triggerCommand(exit);
+    });
+    platform.join();
+    ASSERT_TRUE(LCDUILock::callsWaiting());
+    Display::tidyUp();
+    EXPECT_EQ(journal.entries(), std::vector<std::string>{"exit"});
+    EXPECT_FALSE(LCDUILock::callsWaiting());
+}
+
+}  // namespace
