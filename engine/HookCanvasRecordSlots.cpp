@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
-#include <new>
 #include <vector>
 
 #include "engine/HookCanvas.h"
@@ -43,9 +42,11 @@ void deleteRecordsOutside(RecordStore& store, int firstNewId, bool keepNew) {
 
 // What one reading says of the store name: records answered only with Read; the damaged or empty
 // files named in files.
-HookCanvas::StoreRead decideStoreRead(const RecordStore::DirectoryReading& reading, const JavaPtr<String>& name,
+HookCanvas::StoreRead decideStoreRead(const RecordStore::DirectoryReading& reading,
+                                      const JavaPtr<String>& name,
                                       const std::vector<JavaPtr<String>>& ownNames,
-                                      JavaPtr<HookCanvas::RecordList>& records, JArray<JavaPtr<String>>& files) {
+                                      JavaPtr<HookCanvas::RecordList>& records,
+                                      JArray<JavaPtr<String>>& files) {
     using StoreRead = HookCanvas::StoreRead;
     if (!reading.complete()) return StoreRead::Unreadable;
     if (const RecordStore::FileReading* found = reading.storeFile(name)) {
@@ -218,12 +219,15 @@ JavaPtr<HookCanvas::RecordList> HookCanvas::accessRecordStoreRead(int32_t store)
     last_store_read_error = 0;
     last_store_read_files = jnew<JArray<JavaPtr<String>>>(0);
     try {
-        // Everything is decided from one reading. Damage, or an empty file, is no passing thing to
-        // act on: a second reading must show the very same bytes, or the files were changing (another
-        // program rewriting one in place, a bit flipped on its way) and nothing is known.
+        // Everything is decided from one reading. Damage, an empty file or a store of no records is
+        // no passing thing to act on: a second reading must show the very same bytes, or the files
+        // were changing (another program rewriting one in place, a bit flipped on its way) and
+        // nothing is known.
         const RecordStore::DirectoryReading reading = RecordStore::readStoreFiles();
         last_store_read = decideStoreRead(reading, name, ownNames, records, *last_store_read_files);
-        if (last_store_read == StoreRead::Damaged || last_store_read == StoreRead::Empty) {
+        // A store of no records is confirmed as well: a file seen cut just after its name reads as one.
+        const bool noRecords = last_store_read == StoreRead::Read && records && records->length == 0;
+        if (last_store_read == StoreRead::Damaged || last_store_read == StoreRead::Empty || noRecords) {
             if (!RecordStore::readStoreFiles().sameAs(reading)) {
                 last_store_read = StoreRead::Unreadable;
                 platform::noteFileFailure(platform::kFileChanged);

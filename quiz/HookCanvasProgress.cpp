@@ -310,7 +310,8 @@ bool HookCanvas::setAsideDamagedProgressStore() {
         while (progress_damaged_files && progress_damaged_files->length > 0) {
             const JavaPtr<String> aside = RecordStore::setAsideStoreFile(progress_damaged_files->data[0]);
             JavaPtr<JArray<JavaPtr<String>>> rest = jnew<JArray<JavaPtr<String>>>(0);
-            for (int32_t i = 1; i < progress_damaged_files->length; ++i) rest->append(progress_damaged_files->data[i]);
+            for (int32_t i = 1; i < progress_damaged_files->length; ++i)
+                rest->append(progress_damaged_files->data[i]);
             progress_damaged_files = rest;
             sayDamagedKeptAs(aside);
         }
@@ -322,8 +323,8 @@ bool HookCanvas::setAsideDamagedProgressStore() {
 }
 
 void HookCanvas::sayDamagedKeptAs(const JavaPtr<String>& aside) {
-    tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " + dataDirectory() + "/" +
-               aside->val() + ", and the game starts afresh");
+    tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " + dataDirectory() +
+               "/" + aside->val() + ", and the game starts afresh");
 }
 
 HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {

@@ -83,7 +83,7 @@ int getRecordInternal(const JavaPtr<FileInputStream>& file, int recordID, JavaPt
 // ---- Creating a store file and reading its header ------------------------------------------------
 
 JavaPtr<JArray<signed char>> RecordStore::readFileBytes(const JavaPtr<String>& storeFile, size_t wanted,
-                                                       platform::FileRead& outcome) {
+                                                        platform::FileRead& outcome) {
     JavaPtr<File> file = jnew<File>(storeFile);
     JavaPtr<JArray<signed char>> bytes;
     size_t length = 0;
@@ -95,7 +95,8 @@ JavaPtr<JArray<signed char>> RecordStore::readFileBytes(const JavaPtr<String>& s
             if (capacity > static_cast<size_t>(JArray<signed char>::maxLength)) return nullptr;
             // The quiet form: no memory is a failed read, said as such.
             bytes = jnew<JArray<signed char>>(static_cast<int>(capacity));
-            return bytes->length == static_cast<int>(capacity) ? reinterpret_cast<char*>(bytes->data) : nullptr;
+            return bytes->length == static_cast<int>(capacity) ? reinterpret_cast<char*>(bytes->data)
+                                                               : nullptr;
         },
         length, kReadRetryWaitsMs);
     if (outcome != platform::FileRead::Done) return nullptr;

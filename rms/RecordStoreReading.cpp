@@ -23,7 +23,8 @@ bool RecordStore::DirectoryReading::complete() const {
     return std::none_of(files.begin(), files.end(), [](const FileReading& f) { return f.unreadable; });
 }
 
-const RecordStore::FileReading* RecordStore::DirectoryReading::storeFile(const JavaPtr<String>& storeName) const {
+const RecordStore::FileReading* RecordStore::DirectoryReading::storeFile(
+    const JavaPtr<String>& storeName) const {
     for (bool temporary : {false, true}) {
         for (const FileReading& file : files) {
             if (file.temporary == temporary && file.storeName->equals(storeName)) return &file;
@@ -37,7 +38,8 @@ bool RecordStore::DirectoryReading::sameAs(const DirectoryReading& other) const 
     for (size_t i = 0; i < files.size(); ++i) {
         const FileReading& a = files[i];
         const FileReading& b = other.files[i];
-        if (!a.fileName->equals(b.fileName) || a.unreadable != b.unreadable || a.whole != b.whole) return false;
+        if (!a.fileName->equals(b.fileName) || a.unreadable != b.unreadable || a.whole != b.whole)
+            return false;
         if (static_cast<bool>(a.image) != static_cast<bool>(b.image)) return false;
         if (a.image && (a.image->length != b.image->length ||
                         !std::equal(a.image->data, a.image->data + a.image->length, b.image->data)))
@@ -65,14 +67,16 @@ RecordStore::DirectoryReading RecordStore::readStoreFiles() {
             file.whole = static_cast<bool>(file.image);
             // Too large to hold: its head still tells whose it is.
             if (outcome == platform::FileRead::TooLarge)
-                file.image = readFileBytes(candidate, StoreFileHeader::sizeFor(RS_FORMAT_VERSION) +
-                                                          2 * (MAX_NAME_LENGTH + 1), outcome);
+                file.image = readFileBytes(
+                    candidate, StoreFileHeader::sizeFor(RS_FORMAT_VERSION) + 2 * (MAX_NAME_LENGTH + 1),
+                    outcome);
             if (!file.image) {
                 // Gone since the listing is no file; one that is there and cannot be read may be any store.
                 file.unreadable = outcome == platform::FileRead::Failed || files->isRegularFile(candidate);
                 if (!file.unreadable) continue;
             } else {
-                file.storeName = storeNameIn(file.image->data, file.image->length, file.header, file.headerWhole);
+                file.storeName =
+                    storeNameIn(file.image->data, file.image->length, file.header, file.headerWhole);
             }
             reading.files.push_back(file);
         }
@@ -98,7 +102,8 @@ JavaPtr<JArray<JavaPtr<JArray<signed char>>>> RecordStore::recordsOf(const FileR
         ++count;
     JavaPtr<Records> records = jnewArray<JavaPtr<JArray<signed char>>>(count);
     int i = 0;
-    for (long long at = first; probe.chunkHeadAt(image, at, id, length); at += length + probe.checksumSize()) {
+    for (long long at = first; probe.chunkHeadAt(image, at, id, length);
+         at += length + probe.checksumSize()) {
         JavaPtr<JArray<signed char>> data = jnewArray<signed char>(length);
         std::copy(image.data + at, image.data + at + length, data->data);
         records->data[i++] = data;

@@ -92,8 +92,8 @@ JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, boo
     const JavaPtr<JArray<signed char>> head = readFileBytes(storeFile, kHead, outcome);
     if (!head) {
         // A read error makes a store look like no store, or like another store: it is no answer.
-        unreadable = outcome == platform::FileRead::Failed ||
-                     FileSystem::getFileSystem()->isRegularFile(storeFile);
+        unreadable =
+            outcome == platform::FileRead::Failed || FileSystem::getFileSystem()->isRegularFile(storeFile);
         return jnew<String>("");
     }
     StoreFileHeader scratch;

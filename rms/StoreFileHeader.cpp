@@ -43,7 +43,8 @@ bool StoreFileHeader::read(::java::io::DataInputStream& in) {
 bool StoreFileHeader::readFrom(const signed char* bytes, long long length, bool& whole) {
     auto field = [&](int at, int size) {
         uint64_t value = 0;
-        for (int i = at; i < at + size; ++i) value = (value << 8) | (i < length ? static_cast<uint8_t>(bytes[i]) : 0u);
+        for (int i = at; i < at + size; ++i)
+            value = (value << 8) | (i < length ? static_cast<uint8_t>(bytes[i]) : 0u);
         return value;
     };
     magic = static_cast<int>(field(kMagicOffset, 4));
