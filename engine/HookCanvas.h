@@ -1029,7 +1029,6 @@ public:
         const JavaPtr<JArray<JavaPtr<JArray<bool>>>>& stored);
     // Moves a damaged progress store aside, saying where; false when it could not.
     bool setAsideDamagedProgressStore();
-    void sayDamagedKeptAs(const JavaPtr<::java::lang::String>& aside);
     void keepUnusableProgress(JavaPtr<ByteArray>& data);
     // Reads the progress store once: the record into data (null when there is none), a damaged store
     // or damaged unnamed store files set aside and said. Unreadable leaves everything as it was.

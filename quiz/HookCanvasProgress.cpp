@@ -300,11 +300,15 @@ void HookCanvas::tellPlayer(const std::string& text) {
 bool HookCanvas::setAsideDamagedProgressStore() {
     // The damaged file is moved aside, kept for whoever can mend it, and the next write creates the
     // store anew: writing into it would drop what is damaged for good.
+    auto keptAs = [this](const JavaPtr<String>& aside) {
+        tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
+                   dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+    };
     try {
         if (progress_record_unusable) {
             const JavaPtr<String> aside = RecordStore::setAsideUnusableStore(record_store_prefix + 1);
             progress_record_unusable = false;
-            if (aside) sayDamagedKeptAs(aside);
+            if (aside) keptAs(aside);
         }
         // The files two readings saw damaged, one by one: a file moved stays moved if the next fails.
         while (progress_damaged_files && progress_damaged_files->length > 0) {
@@ -313,18 +317,13 @@ bool HookCanvas::setAsideDamagedProgressStore() {
             for (int32_t i = 1; i < progress_damaged_files->length; ++i)
                 rest->append(progress_damaged_files->data[i]);
             progress_damaged_files = rest;
-            sayDamagedKeptAs(aside);
+            keptAs(aside);
         }
         progress_store_damaged = false;
         return true;
     } catch (java::lang::Exception&) {
         return false;  // the save fails and says why; the next one tries again
     }
-}
-
-void HookCanvas::sayDamagedKeptAs(const JavaPtr<String>& aside) {
-    tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " + dataDirectory() +
-               "/" + aside->val() + ", and the game starts afresh");
 }
 
 HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
