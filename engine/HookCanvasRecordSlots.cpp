@@ -233,6 +233,9 @@ JavaPtr<HookCanvas::RecordList> HookCanvas::accessRecordStoreRead(int32_t store)
                 platform::noteFileFailure(platform::kFileChanged);
             }
         }
+        // The next save starts from this reading rather than a scan of its own, which could see the
+        // files otherwise (a bit flipped on its way) and make a second store of the name.
+        if (last_store_read == StoreRead::Read) RecordStore::registerStoreRead(*reading.storeFile(name));
     } catch (java::lang::Exception&) {
         // The directory is another process's, or could not be read.
         last_store_read = StoreRead::Unreadable;

@@ -166,6 +166,10 @@ public:
     // The records of a store file read whole, in file order, when its header's checksum holds under
     // the name it carries and its records are whole (recordsAreWhole); null otherwise.
     static JavaPtr<JArray<JavaPtr<JArray<signed char>>>> recordsOf(const FileReading& file);
+    // Puts a closed store object for a sound store file just read (recordsOf answered its records) in
+    // the registry, unless one of its name is there, so that the store's next opening reads nothing
+    // again: a change then starts from what was read. Nothing happens when the registry cannot grow.
+    static void registerStoreRead(const FileReading& file);
     // Moves that file aside as setAsideDamagedStore does, without reading it again: for a caller that
     // read it twice and saw the same damage both times. A closed store object living in it leaves the
     // registry. RecordStoreException when it cannot be moved or its store is open.

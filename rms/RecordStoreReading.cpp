@@ -8,6 +8,7 @@
 #include "library/File.h"
 #include "library/FileSystem.h"
 #include "platform/files/FileOperations.h"
+#include "rms/RecordListener.h"
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreException.h"
 #include "rms/StoreFileNames.h"
@@ -109,6 +110,26 @@ JavaPtr<JArray<JavaPtr<JArray<signed char>>>> RecordStore::recordsOf(const FileR
         records->data[i++] = data;
     }
     return records;
+}
+
+void RecordStore::registerStoreRead(const FileReading& file) {
+    std::lock_guard<std::mutex> guard(storeLock());
+    if (recordStoreIsReferencedLocked(file.storeName) >= 0) return;
+    JavaPtr<RecordStore> store = jnew<RecordStore>();
+    store->name = file.storeName;
+    store->fileName = file.fileName;
+    store->formatVersion = file.header.formatVersion;
+    store->version = file.header.version;
+    store->lastModified = file.header.lastModified;
+    store->nextRecordID = file.header.nextRecordID;
+    store->isValid = true;
+    store->listeners = jnew<JArray<JavaPtr<RecordListener>>>(0);
+    auto** grown = static_cast<JavaPtr<RecordStore>**>(registryAllocator(
+        referencedRecordStores,
+        sizeof(JavaPtr<RecordStore>*) * static_cast<size_t>(numReferencedRecordStores + 1)));
+    if (grown == nullptr) return;
+    referencedRecordStores = grown;
+    referencedRecordStores[numReferencedRecordStores++] = new JavaPtr<RecordStore>(store);
 }
 
 JavaPtr<String> RecordStore::setAsideStoreFile(const JavaPtr<String>& storeFile) {

@@ -333,6 +333,28 @@ TEST_F(ProgressStore, ABitFlippedOnItsWayAtAnyReadOfTheStartIsNoDamage) {
     }
 }
 
+// The first save of a session starts from what the start read: a bit flipped in a read of that save
+// makes no second store of the progress beside the first (which the next start would not read).
+TEST_F(ProgressStore, ABitFlippedInTheFirstSavesReadsMakesNoSecondStore) {
+    play(2, 5);
+    for (size_t offset : {kNameStart + 3, size_t{5}}) {
+        SCOPED_TRACE("byte " + std::to_string(offset));
+        restart();
+        canvas->loadSavedData();
+        ASSERT_EQ(canvas->test_right, 5);
+        {
+            testsupport::FileOperationFaults faults;
+            faults.flipInRead(0, offset, 0x01);
+            play(2, 6);
+        }
+        restart();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->test_right, 6);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        play(2, 5);
+    }
+}
+
 // The store seen cut at one open of the start, as while another program rewrites it in place, cut
 // anywhere (to nothing, in the header, the name, the record): the start reads it whole at its next
 // try; it is never set aside, never taken for no progress, never written over by a fresh game.
