@@ -970,15 +970,19 @@ public:
     virtual void accessAllRecordStoresWrite();
     virtual bool accessRecordStoreWrite(int32_t slot);
     virtual JavaPtr<RecordList> accessRecordStoreRead(int32_t store);
-    // How the last accessRecordStoreRead went: read whole, no such store, a store read whole and found
-    // damaged (its header or its records; none of them is answered), or a store that could not be
-    // read (a file that would not open, a read that failed or ended early, memory that ran out), which
-    // says nothing about what it holds.
-    enum class StoreRead { Read, Missing, Damaged, Unreadable };
+    // How the last accessRecordStoreRead went: read whole, no such store, damage (the store's header or
+    // records, or a store file whose name is lost: none of its records is answered), no such store
+    // beside an empty store file, or a store that could not be read (a file that would not open, a
+    // read that failed or ended early, memory that ran out, two readings that did not agree), which
+    // says nothing about what it holds. Damage and an empty file are decided only when a second
+    // reading of the data directory sees the same bytes.
+    enum class StoreRead { Read, Missing, Damaged, Empty, Unreadable };
     StoreRead last_store_read = StoreRead::Read;
     // With Unreadable, the errno of the call that failed (or a code of platform/files/FileOperations.h),
     // 0 when none is known.
     int last_store_read_error = 0;
+    // With Damaged, the damaged files; with Empty, the empty ones.
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_files;
 
     // "topics.dat" into categoryStrings, subsectionStrings and fresh practicedDBs; the start-up step
     // calls it. Throws IOException when the file is missing or does not hold 16 whole categories.
@@ -1314,6 +1318,8 @@ public:
     bool progress_store_damaged = false;
     // The store is sound but its record is of no use to this version: it moves aside all the same.
     bool progress_record_unusable = false;
+    // The files a read found damaged and that are still to be set aside.
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> progress_damaged_files;
     // The first load could not read the progress store (not a damage: a file that would not open, a
     // read that failed, memory that ran out): no save writes over it, and each reads it again first.
     bool progress_store_held = false;

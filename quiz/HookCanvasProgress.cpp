@@ -300,16 +300,26 @@ void HookCanvas::tellPlayer(const std::string& text) {
 bool HookCanvas::setAsideDamagedProgressStore() {
     // The damaged file is moved aside, kept for whoever can mend it, and the next write creates the
     // store anew: writing into it would drop what is damaged for good.
+    auto keptAs = [this](const JavaPtr<String>& aside) {
+        tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
+                   dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+    };
     try {
-        const JavaPtr<String> name = record_store_prefix + 1;
-        const JavaPtr<String> aside = progress_record_unusable ? RecordStore::setAsideUnusableStore(name)
-                                                               : RecordStore::setAsideDamagedStore(name);
-        progress_record_unusable = false;
-        progress_store_damaged = false;
-        if (aside) {
-            tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
-                       dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+        if (progress_record_unusable) {
+            const JavaPtr<String> aside = RecordStore::setAsideUnusableStore(record_store_prefix + 1);
+            progress_record_unusable = false;
+            if (aside) keptAs(aside);
         }
+        // The files two readings saw damaged, one by one: a file moved stays moved if the next fails.
+        while (progress_damaged_files && progress_damaged_files->length > 0) {
+            const JavaPtr<String> aside = RecordStore::setAsideStoreFile(progress_damaged_files->data[0]);
+            JavaPtr<JArray<JavaPtr<String>>> rest = jnew<JArray<JavaPtr<String>>>(0);
+            for (int32_t i = 1; i < progress_damaged_files->length; ++i)
+                rest->append(progress_damaged_files->data[i]);
+            progress_damaged_files = rest;
+            keptAs(aside);
+        }
+        progress_store_damaged = false;
         return true;
     } catch (java::lang::Exception&) {
         return false;  // the save fails and says why; the next one tries again
@@ -325,24 +335,16 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
     const StoreRead outcome = last_store_read;
     if (outcome == StoreRead::Damaged) {
         progress_store_damaged = true;
+        progress_damaged_files = last_store_read_files;
         if (!setAsideDamagedProgressStore()) {
             tellPlayer("the saved progress in " + dataDirectory() +
                        " is damaged: the game starts afresh, and the next save sets it aside");
         }
-    } else if (outcome == StoreRead::Missing) {
-        // A store file damaged in its magic, format or name is no store of any name: it could be the
-        // progress, and a new store beside it would leave it unmentioned for good.
-        platform::takeLastFileFailure();
-        try {
-            const JavaPtr<JArray<JavaPtr<String>>> moved = RecordStore::setAsideUnnamedStoreFiles();
-            for (const JavaPtr<String>& aside : *moved) {
-                tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
-                           dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
-            }
-            if (moved->length > 0) return StoreRead::Damaged;
-        } catch (java::lang::Exception&) {
-            last_store_read_error = platform::takeLastFileFailure();
-            return StoreRead::Unreadable;
+    } else if (outcome == StoreRead::Empty) {
+        // Nothing to keep, and nothing to set aside: the new store goes beside it.
+        for (const JavaPtr<String>& file : *last_store_read_files) {
+            tellPlayer("the saved progress was empty: " + dataDirectory() + "/" + file->val() +
+                       " holds no bytes, and the game starts afresh");
         }
     }
     return outcome;
@@ -433,6 +435,7 @@ void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
     // game over it, so it is set aside like a damaged file.
     data = nullptr;
     progress_store_damaged = true;
+    progress_damaged_files = nullptr;
     progress_record_unusable = true;
     if (!setAsideDamagedProgressStore()) {
         tellPlayer("the saved progress in " + dataDirectory() +

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/files/RegularFiles.h"
 #include "rms/StoreFileHeader.h"
 #include "runtime/JArray.h"
 #include "runtime/Object.h"
@@ -130,6 +131,49 @@ public:
     // damaged. Answers the new names. RecordStoreException when the directory cannot be listed or such
     // a file cannot be read or moved (what was moved by then stays moved).
     static JavaPtr<StringArray> setAsideUnnamedStoreFiles();
+    // A file of the data directory that could be a store, as one reading saw it: its bytes, read whole
+    // (only the head of a file too large to hold), and what its header says.
+    struct FileReading {
+        JavaPtr<::java::lang::String> fileName;
+        bool temporary = false;
+        // There, but it could not be read; the reason is noted (platform/files/FileOperations.h).
+        bool unreadable = false;
+        // False when image holds only the head of the file.
+        bool whole = false;
+        JavaPtr<JArray<signed char>> image;
+        // "" when the file is no store: magic, format or name (as the header scan reads them).
+        JavaPtr<::java::lang::String> storeName;
+        StoreFileHeader header;
+        // The header's fields (of a known format) all lay in the file.
+        bool headerWhole = false;
+    };
+    // Every file of the data directory that could be a store, each read once, in the scan's order:
+    // regular files, then temporary ones.
+    struct DirectoryReading {
+        bool listed = false;
+        std::vector<FileReading> files;
+        // The directory was listed and every file read.
+        bool complete() const;
+        // The file the scan takes for the store of that name (a temporary file only when no regular
+        // file carries it); null when there is none.
+        const FileReading* storeFile(const JavaPtr<::java::lang::String>& storeName) const;
+        // The same files with the same bytes: what is decided from one is decided from the other.
+        bool sameAs(const DirectoryReading& other) const;
+    };
+    // One reading of the data directory's store files. A read that fails is asked again by itself
+    // after short waits. RecordStoreException when the directory is locked by another process.
+    static DirectoryReading readStoreFiles();
+    // The records of a store file read whole, in file order, when its header's checksum holds under
+    // the name it carries and its records are whole (recordsAreWhole); null otherwise.
+    static JavaPtr<JArray<JavaPtr<JArray<signed char>>>> recordsOf(const FileReading& file);
+    // Puts a closed store object for a sound store file just read (recordsOf answered its records) in
+    // the registry, unless one of its name is there, so that the store's next opening reads nothing
+    // again: a change then starts from what was read. Nothing happens when the registry cannot grow.
+    static void registerStoreRead(const FileReading& file);
+    // Moves that file aside as setAsideDamagedStore does, without reading it again: for a caller that
+    // read it twice and saw the same damage both times. A closed store object living in it leaves the
+    // registry. RecordStoreException when it cannot be moved or its store is open.
+    static JavaPtr<::java::lang::String> setAsideStoreFile(const JavaPtr<::java::lang::String>& fileName);
     // Grows the registry's pointer array: std::realloc, or a test's that fails.
     static void* (*registryAllocator)(void* block, size_t bytes);
     // Drops every store object and lets go of the directory lock. Tear-down only.
@@ -226,6 +270,16 @@ private:
     // The record of that id, checksum failing or not; InvalidRecordIDException when there is none.
     // With image, the file as read for that, so that a change reads it only once.
     FoundRecord locateRecord(int recordID, JavaPtr<JArray<signed char>>* image = nullptr);
+
+    // The file's first `wanted` bytes, or all of it when it is shorter, read in as few calls as its
+    // size allows, a failing read asked again after short waits. Null unless outcome is Done.
+    static JavaPtr<JArray<signed char>> readFileBytes(const JavaPtr<::java::lang::String>& fileName,
+                                                      size_t wanted, platform::FileRead& outcome);
+    // The name in a file's head as the scan reads it; "" when it is none.
+    static JavaPtr<::java::lang::String> storeNameIn(const signed char* bytes, long long length,
+                                                     StoreFileHeader& header, bool& headerWhole);
+    // A new store's file takes the first number from 1 up under which nothing stands.
+    static JavaPtr<::java::lang::String> freeStoreFileName();
 
     // A change reads the store file once, whole, with one read: the walks below answer on those bytes
     // exactly as the stream walks do on the file. Null when the file cannot be opened (opened false)

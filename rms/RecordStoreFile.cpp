@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "library/DataInputStream.h"
@@ -50,6 +51,9 @@ int intAt(const JArray<signed char>& bytes, long long at) {
 constexpr long long kLargestImage = 64LL * 1024 * 1024;
 // The streamed copy of a file larger than kLargestImage.
 constexpr int kCopyBlock = 64 * 1024;
+// A read that fails is asked again after each of these, under a second in all: most failures pass (a
+// device waking, a descriptor table full for a moment).
+constexpr int kReadRetryWaitsMs[] = {50, 150, 300, 450};
 
 }  // namespace
 
@@ -78,14 +82,44 @@ int getRecordInternal(const JavaPtr<FileInputStream>& file, int recordID, JavaPt
 
 // ---- Creating a store file and reading its header ------------------------------------------------
 
+JavaPtr<JArray<signed char>> RecordStore::readFileBytes(const JavaPtr<String>& storeFile, size_t wanted,
+                                                        platform::FileRead& outcome) {
+    JavaPtr<File> file = jnew<File>(storeFile);
+    JavaPtr<JArray<signed char>> bytes;
+    size_t length = 0;
+    outcome = platform::FileRead::Missing;
+    if (!file->hasUsablePath()) return nullptr;
+    outcome = platform::readFileStart(
+        file->path->val(), wanted, kLargestImage,
+        [&bytes](size_t capacity) -> char* {
+            if (capacity > static_cast<size_t>(JArray<signed char>::maxLength)) return nullptr;
+            // The quiet form: no memory is a failed read, said as such.
+            bytes = jnew<JArray<signed char>>(static_cast<int>(capacity));
+            return bytes->length == static_cast<int>(capacity) ? reinterpret_cast<char*>(bytes->data)
+                                                               : nullptr;
+        },
+        length, kReadRetryWaitsMs);
+    if (outcome != platform::FileRead::Done) return nullptr;
+    if (static_cast<size_t>(bytes->length) != length) bytes->reSize(static_cast<int>(length));
+    return bytes;
+}
+
+JavaPtr<String> RecordStore::freeStoreFileName() {
+    for (int number = 1; number < INT_MAX; ++number) {
+        JavaPtr<String> candidate = *jnew<String>(kStoreFilePrefix) + number;
+        JavaPtr<File> file = jnew<File>(candidate);
+        if (file->hasUsablePath() && !platform::entryExists(file->path->val())) return candidate;
+    }
+    return nullptr;
+}
+
 void RecordStore::createStoreFile() {
     FileSystem* files = FileSystem::getFileSystem();
-    // The number is claimed by creating its file exclusively, so that nothing already there (a file
-    // that does not open for reading, a directory) is ever emptied or deleted.
-    JavaPtr<String> candidate;
-    JavaPtr<FileOutputStream> file = claimNumberedFile(kStoreFilePrefix, 1, candidate);
+    // Written under a temporary name and renamed into place, as every change is: a store file is
+    // never seen half written, nor empty.
+    JavaPtr<String> temporary;
+    JavaPtr<FileOutputStream> file = claimNumberedFile(kTemporaryFilePrefix, 0, temporary);
     if (!file) return;
-    fileName = candidate;
     formatVersion = RS_FORMAT_VERSION;
     version = 0;
     lastModified = ::java::lang::System::currentTimeMillis();
@@ -100,26 +134,28 @@ void RecordStore::createStoreFile() {
     for (int i = 0; i < name->length(); ++i) out->writeChar(name->charAt(i));
     out->writeChar(0);
     out->close();
+    const JavaPtr<String> target = file->writeErrorOccurred() ? nullptr : freeStoreFileName();
     // The new name must survive a power loss as well as the bytes.
-    if (file->writeErrorOccurred() || !files->syncDirectory()) {
-        files->deleteFile(candidate);
+    const FileSystem::Change renamed =
+        target ? files->renameFileDurably(temporary, target) : FileSystem::Change::Failed;
+    if (renamed != FileSystem::Change::Done) {
+        files->deleteFile(renamed == FileSystem::Change::Failed ? temporary : target);
         return;
     }
+    fileName = target;
     isValid = true;
 }
 
 void RecordStore::loadHeader() {
-    JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(fileName));
-    if (!file->opened) return;
-    JavaPtr<DataInputStream> in = dataInputOver(file);
+    platform::FileRead outcome;
+    const JavaPtr<JArray<signed char>> head =
+        readFileBytes(fileName, static_cast<size_t>(StoreFileHeader::sizeFor(RS_FORMAT_VERSION)), outcome);
+    if (!head) return;
     StoreFileHeader header;
-    const bool known = header.read(*in);
+    bool whole = false;
+    const bool known = header.readFrom(head->data, head->length, whole);
     formatVersion = header.formatVersion;
-    // A read error or a file cut meanwhile reads as FF bytes: only a header read to its last byte
-    // tells a damaged store from one that could not be read.
-    const long long expected = known ? headerSize() : StoreFileHeader::kVersionOffset;
-    const bool whole = !file->failed() && file->getReadPos() == expected;
-    file->close();
+    // Only a header read to its last byte tells a damaged store from one that could not be read.
     if (!known) {
         headerDamaged = whole && header.magic == RSMAGIC;
         return;
@@ -199,26 +235,12 @@ bool RecordStore::findRecord(const JavaPtr<FileInputStream>& file, int recordID,
 // ---- The same walks over the file read whole -----------------------------------------------------
 
 JavaPtr<JArray<signed char>> RecordStore::readImage(bool& opened) const {
-    JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(fileName));
-    opened = file->opened;
-    if (!opened) return nullptr;
-    const long long length = file->available();
-    if (length < 0 || length > kLargestImage) return nullptr;
-    // The quiet form: without the memory for the whole file, the callers walk it as a stream, as they
-    // do a file above kLargestImage.
-    JavaPtr<JArray<signed char>> image = jnew<JArray<signed char>>(static_cast<int>(length));
-    if (image->length != length) return nullptr;
-    int got = 0;
-    while (got < length) {
-        const int n = file->read(image, got, static_cast<int>(length) - got);
-        if (n <= 0) break;
-        got += n;
-    }
+    platform::FileRead outcome;
+    JavaPtr<JArray<signed char>> image = readFileBytes(fileName, SIZE_MAX, outcome);
     // A read that fails or ends before the file's length is no picture of the file: taking it for a
     // shorter file would drop the records after the failure.
-    if (file->failed() || got < length) opened = false;
-    file->close();
-    return opened ? image : nullptr;
+    opened = outcome == platform::FileRead::Done || outcome == platform::FileRead::TooLarge;
+    return image;
 }
 
 long long RecordStore::firstRecordOffset(const JArray<signed char>& image) const {
@@ -383,14 +405,10 @@ long long RecordStore::readableEndOver(const JavaPtr<FileInputStream>& file) {
 
 JavaPtr<String> RecordStore::rewriteTarget(RecordStore& store) {
     if (!isNumberedName(store.fileName, kTemporaryFilePrefix)) return store.fileName;
-    // A store found only in a temporary file (left by an interrupted rewrite of an earlier version)
-    // takes a regular name: temporary files are listed by name, so a later leftover could otherwise
-    // stand before it. The name is claimed with an empty file that the rename then replaces.
-    JavaPtr<String> regular;
-    JavaPtr<FileOutputStream> claim = claimNumberedFile(kStoreFilePrefix, 1, regular);
-    if (!claim) return nullptr;
-    claim->close();
-    return claim->writeErrorOccurred() ? nullptr : regular;
+    // A store found only in a temporary file (left by an interrupted creation or rewrite) takes a
+    // regular name: temporary files are listed by name, so a later leftover could otherwise stand
+    // before it.
+    return freeStoreFileName();
 }
 
 RecordStore::Rewrite RecordStore::replaceRSFileChunk(const JavaPtr<RecordStore>& store, int offset,

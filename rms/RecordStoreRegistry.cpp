@@ -2,6 +2,7 @@
 // store files and their names, the directory lock, and opening, deleting and listing stores.
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -61,41 +62,43 @@ JavaPtr<String> RecordStore::getRecordStoreName(const JavaPtr<String>& storeFile
     return readStoreName(storeFile, unreadable);
 }
 
-JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, bool& unreadable,
-                                           StoreFileHeader* read) {
+JavaPtr<String> RecordStore::storeNameIn(const signed char* bytes, long long length, StoreFileHeader& header,
+                                         bool& headerWhole) {
     JavaPtr<String> none = jnew<String>("");
-    JavaPtr<FileInputStream> file = jnew<FileInputStream>(jnew<File>(storeFile));
-    if (!file->opened) {
-        unreadable = FileSystem::getFileSystem()->isRegularFile(storeFile);
-        return none;
-    }
-    JavaPtr<DataInputStream> in = jnew<DataInputStream>(JavaPtr<::java::io::InputStream>(file));
-    StoreFileHeader scratch;
-    StoreFileHeader& header = read != nullptr ? *read : scratch;
-    if (!header.read(*in)) {
-        unreadable = file->failed();
-        return none;
-    }
+    if (!header.readFrom(bytes, length, headerWhole) || !headerWhole) return none;
     std::u16string units;
     bool terminated = false;
     // Reading stops one unit past the longest name, which is then refused, however long the file.
-    while (in->available() >= 1 && units.size() <= MAX_NAME_LENGTH) {
-        const unsigned short unit = in->readChar();
+    for (long long at = StoreFileHeader::sizeFor(header.formatVersion);
+         at + 2 <= length && units.size() <= MAX_NAME_LENGTH; at += 2) {
+        const char16_t unit = static_cast<char16_t>((static_cast<uint8_t>(bytes[at]) << 8) |
+                                                    static_cast<uint8_t>(bytes[at + 1]));
         if (unit == 0) {
             terminated = true;
             break;
         }
         units.push_back(unit);
     }
-    // A read error makes a store look like no store, or like another store: it is no answer.
-    if (file->failed()) {
-        unreadable = true;
-        return none;
-    }
-    file->close();
     if (!terminated || units.empty() || units.size() > MAX_NAME_LENGTH) return none;
     return jnew<String>(reinterpret_cast<const unsigned short*>(units.data()),
                         static_cast<int>(units.size()));
+}
+
+JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, bool& unreadable,
+                                           StoreFileHeader* read) {
+    // The head only, in one read: the header and a name one unit longer than the longest.
+    constexpr size_t kHead = StoreFileHeader::sizeFor(RS_FORMAT_VERSION) + 2 * (MAX_NAME_LENGTH + 1);
+    platform::FileRead outcome;
+    const JavaPtr<JArray<signed char>> head = readFileBytes(storeFile, kHead, outcome);
+    if (!head) {
+        // A read error makes a store look like no store, or like another store: it is no answer.
+        unreadable =
+            outcome == platform::FileRead::Failed || FileSystem::getFileSystem()->isRegularFile(storeFile);
+        return jnew<String>("");
+    }
+    StoreFileHeader scratch;
+    bool headerWhole = false;
+    return storeNameIn(head->data, head->length, read != nullptr ? *read : scratch, headerWhole);
 }
 
 bool RecordStore::scanStoreFiles(JavaPtr<StringArray>& fileNames, JavaPtr<StringArray>& storeNames,

@@ -40,6 +40,29 @@ bool StoreFileHeader::read(::java::io::DataInputStream& in) {
     return true;
 }
 
+bool StoreFileHeader::readFrom(const signed char* bytes, long long length, bool& whole) {
+    auto field = [&](int at, int size) {
+        uint64_t value = 0;
+        for (int i = at; i < at + size; ++i)
+            value = (value << 8) | (i < length ? static_cast<uint8_t>(bytes[i]) : 0u);
+        return value;
+    };
+    magic = static_cast<int>(field(kMagicOffset, 4));
+    if (magic != RecordStore::RSMAGIC) {
+        whole = length >= kFormatVersionOffset;
+        return false;
+    }
+    formatVersion = static_cast<int16_t>(field(kFormatVersionOffset, 2));
+    const bool known = isKnownFormat(formatVersion);
+    whole = length >= (known ? sizeFor(formatVersion) : kVersionOffset);
+    if (!known) return false;
+    version = static_cast<int>(field(kVersionOffset, 4));
+    lastModified = static_cast<long long>(field(kLastModifiedOffset, 8));
+    nextRecordID = static_cast<int>(field(kNextRecordIDOffset, 4));
+    if (formatVersion >= 1) checksum = static_cast<int>(field(kChecksumOffset, 4));
+    return true;
+}
+
 void StoreFileHeader::write(::java::io::DataOutputStream& out,
                             const JavaPtr<::java::lang::String>& name) const {
     out.writeInt(RecordStore::RSMAGIC);

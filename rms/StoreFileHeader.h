@@ -48,6 +48,9 @@ struct StoreFileHeader {
     // Reads field by field and stops after a wrong magic or an unknown format, answering false then.
     // EOFException when the file ends inside what is read.
     bool read(::java::io::DataInputStream& in);
+    // The same from the first length bytes of a file read whole; whole says whether every field read
+    // lay in them (missing bytes read as 0).
+    bool readFrom(const signed char* bytes, long long length, bool& whole);
     // The checksum written is the one the fields and name call for.
     void write(::java::io::DataOutputStream& out, const JavaPtr<::java::lang::String>& name) const;
     // Puts version, lastModified, nextRecordID and (format 1) the checksum over a copy of the header

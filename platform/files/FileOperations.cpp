@@ -72,6 +72,7 @@ void noteFileFailure(int error) {
 std::string fileFailureText(int error) {
     if (error == kWroteNothing) return "the device took no bytes of a write";
     if (error == kReadEndedEarly) return "the file ended before its length";
+    if (error == kFileChanged) return "the file changed while it was read";
     return std::strerror(error);
 }
 

@@ -47,6 +47,7 @@ void noteFileFailure(int error);
 // the reason given is that call's and not an earlier one's.
 inline constexpr int kWroteNothing = -1;    // a write that answered 0
 inline constexpr int kReadEndedEarly = -2;  // a read that found the end before the file's length
+inline constexpr int kFileChanged = -3;     // a file that grew while it was read
 // The reason in a few words: the system's text for an errno, ours for the codes above.
 std::string fileFailureText(int error);
 

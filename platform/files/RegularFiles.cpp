@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/files/FileOperations.h"
 
@@ -103,6 +105,69 @@ bool closeDescriptor(int descriptor) {
 bool isRegularFile(const char* path) {
     struct stat status {};
     return path != nullptr && stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+FileRead readFileStart(const char* path, size_t wanted, size_t largest,
+                       const std::function<char*(size_t)>& allocate, size_t& length,
+                       std::span<const int> retryWaitsMs) {
+    length = 0;
+    if (path == nullptr) return FileRead::Missing;
+    const int descriptor =
+        keepRegularFile(fileOperations().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0), false);
+    if (descriptor < 0) return FileRead::Missing;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || status.st_size < 0) {
+        noteFileFailure(errno);
+        fileOperations().close(descriptor);
+        return FileRead::Failed;
+    }
+    const size_t size = static_cast<size_t>(status.st_size);
+    if (wanted >= size && size > largest) {
+        fileOperations().close(descriptor);
+        return FileRead::TooLarge;
+    }
+    // One byte past the size tells a file that grew meanwhile from one read whole.
+    const size_t target = wanted < size ? wanted : size;
+    const size_t capacity = wanted > size ? size + 1 : target;
+    char* bytes = allocate(capacity == 0 ? 1 : capacity);
+    if (bytes == nullptr) {
+        noteFileFailure(ENOMEM);
+        fileOperations().close(descriptor);
+        return FileRead::Failed;
+    }
+    size_t got = 0;
+    size_t retries = 0;
+    FileRead outcome = FileRead::Done;
+    while (got < capacity) {
+        const ssize_t n = fileOperations().read(descriptor, bytes + got, capacity - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n > 0) {
+            const bool shortAnswer = static_cast<size_t>(n) < capacity - got;
+            got += static_cast<size_t>(n);
+            // A short answer at or past the size is the end, as for every regular file.
+            if (shortAnswer && got >= target) break;
+            continue;
+        }
+        if (n == 0 && got >= target) break;
+        if (n == 0) noteFileFailure(kReadEndedEarly);
+        if (retries == retryWaitsMs.size()) {
+            outcome = FileRead::Failed;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(retryWaitsMs[retries++]));
+    }
+    fileOperations().close(descriptor);
+    if (outcome == FileRead::Done && got > target) {
+        noteFileFailure(kFileChanged);
+        outcome = FileRead::Failed;
+    }
+    length = got;
+    return outcome;
+}
+
+bool entryExists(const char* path) {
+    struct stat status {};
+    return path != nullptr && lstat(path, &status) == 0;
 }
 
 bool syncParentDirectory(const char* path) {

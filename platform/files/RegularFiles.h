@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
+#include <span>
 
 namespace platform {
 
@@ -31,6 +33,23 @@ bool closeDescriptor(int descriptor);
 
 // Whether path names a regular file (following symbolic links), readable or not.
 bool isRegularFile(const char* path);
+// Whether anything at all stands under path (a dangling link too).
+bool entryExists(const char* path);
+
+// How a read of a file's bytes went: Missing when there is no regular file that opens, TooLarge when
+// the whole file was wanted and it is larger than allowed, Failed when a read failed for good (its
+// reason noted) or the file changed under the reader.
+enum class FileRead { Done, Missing, TooLarge, Failed };
+
+// Reads the regular file at path from its start: the whole file, or its first `wanted` bytes when it
+// is longer. The bytes go to room for `capacity` bytes that allocate gives (null: no memory, Failed with
+// ENOMEM noted); length says how many came. As few read calls as the size allows: one, asking a byte
+// more than the file holds, so that its short answer is the end. A read that fails (an error, or an end
+// before the size) is asked again by itself, after each of retryWaitsMs in turn, so that a passing
+// fault costs one call and not the reading.
+FileRead readFileStart(const char* path, size_t wanted, size_t largest,
+                       const std::function<char*(size_t capacity)>& allocate, size_t& length,
+                       std::span<const int> retryWaitsMs);
 
 // Puts the directory holding path on its device, so that a rename or removal in it survives a crash.
 bool syncParentDirectory(const char* path);

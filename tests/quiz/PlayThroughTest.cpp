@@ -383,8 +383,10 @@ TEST_F(PlayThrough, DamagedStoreFileIsKeptAndSaidAndTheNextSavesSurviveARestart)
             EXPECT_EQ(fileBytes(aside), damaged);
             EXPECT_EQ(occurrences(output, "quill: "), 1u) << output;
         } else {
+            // Nothing to keep, but said.
             EXPECT_FALSE(std::filesystem::exists(aside));
-            EXPECT_EQ(output, "");
+            EXPECT_EQ(output, "quill: the saved progress was empty: " + files[0].string() +
+                                  " holds no bytes, and the game starts afresh\n");
         }
 
         EXPECT_EQ(driver->finish(), 0);
@@ -469,7 +471,8 @@ TEST_F(PlayThrough, ProgressThatCouldNotBeReadIsKeptAndReadAgain) {
         {"EIO once on the scan's open", 0, 0, EIO, "", -1},
         {"EMFILE on every open, lifted before the first save", 0, 1000, EMFILE, "Too many open files", 0},
         {"EACCES on every open, lifted after two saves", 0, 1000, EACCES, "Permission denied", 2},
-        {"ENOMEM on the registry, lifted after one save", 0, -1, ENOMEM, "Cannot allocate memory", 1},
+        // The start reads the store's file and opens no store: it needs no room in the registry.
+        {"ENOMEM on the registry, lifted before the first save", 0, -1, ENOMEM, "", -1},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);

@@ -16,6 +16,7 @@
 #include "rms/RecordStore.h"
 #include "tests/quiz/QuizFixtures.h"
 #include "tests/support/FileOperationFaults.h"
+#include "tests/support/FileSeenCut.h"
 
 using namespace quiztest;
 namespace fs = std::filesystem;
@@ -89,8 +90,28 @@ protected:
         return counting.reads();
     }
 
+    // The opens for reading of rs_1 that one clean start makes.
+    int opensOfAStart() {
+        restart();
+        testsupport::FileSeenCut counting("rs_1", -1, 0);
+        canvas->loadSavedData();
+        return counting.opens();
+    }
+    std::string damagedSaid(const std::string& aside) const {
+        return "the saved progress in " + data().string() + " is damaged: it is kept as " +
+               (data() / aside).string() + ", and the game starts afresh";
+    }
+    void clearData() const {
+        for (const auto& entry : fs::directory_iterator(data())) fs::remove(entry.path());
+    }
+
     std::unique_ptr<platform::HeadlessHost> host;
 };
+
+// Where the saved store's parts lie: 26 header bytes, the name "QUILL1" and its end (14), then the
+// record: id 4, length 4, its bytes, checksum 4.
+constexpr size_t kNameStart = 26;
+constexpr size_t kNameEnd = 26 + 14;
 
 // A read that fails at any of the start's reads, once or for good, with an I/O error or an early end:
 // once, the start's next try reads the progress; for good, the game starts afresh, says why, saves
@@ -100,7 +121,7 @@ TEST_F(ProgressStore, AReadErrorAtAnyReadOfTheStartIsNeverTakenForLostProgress) 
     const std::string saved = fileBytes(store());
     const int reads = readsOfAStart();
     ASSERT_EQ(canvas->level, 2);
-    ASSERT_GE(reads, 4) << "the scan, the header, the records and the record";
+    ASSERT_GE(reads, 1);
     struct Mode {
         const char* name;
         int error;  // 0: the read finds the end before the file's length
@@ -166,8 +187,7 @@ TEST_F(ProgressStore, AReadErrorAtAnyReadOfTheStartIsNeverTakenForLostProgress) 
 TEST_F(ProgressStore, DamageAnywhereIsKeptAndSaid) {
     play(2, 5);
     const std::string saved = fileBytes(store());
-    // 26 header bytes, "QUILL1" and its end (14), then the record: id 4, length 4, bytes, checksum 4.
-    const size_t nameEnd = 26 + 14;
+    const size_t nameEnd = kNameEnd;
     ASSERT_GT(saved.size(), nameEnd + 12);
     struct Damage {
         std::string name;
@@ -265,6 +285,197 @@ TEST_F(ProgressStore, AWriteThatStoresNothingNamesItsOwnCause) {
     canvas->loadSavedData();
     EXPECT_EQ(canvas->level, 2);
     EXPECT_EQ(canvas->test_right, 3);
+}
+
+// One read of the start arriving with a bit flipped (a bus, a cable, a device's cache), at each read
+// and in each part of the file: the file is not damaged, so it is neither set aside nor taken for no
+// progress. The start reads it (the reading that saw the flip disagrees with the next), says nothing,
+// and the session's saves go on from it.
+TEST_F(ProgressStore, ABitFlippedOnItsWayAtAnyReadOfTheStartIsNoDamage) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    const int reads = readsOfAStart();
+    ASSERT_GE(reads, 1);
+    const size_t offsets[] = {1,
+                              5,
+                              12,
+                              21,
+                              24,
+                              kNameStart + 3,
+                              kNameEnd - 1,
+                              kNameEnd + 2,
+                              kNameEnd + 6,
+                              kNameEnd + 8,
+                              saved.size() - 1};
+    for (int at = 0; at < reads; ++at) {
+        for (size_t offset : offsets) {
+            SCOPED_TRACE("read " + std::to_string(at) + ", byte " + std::to_string(offset));
+            writeBytes(store(), saved);
+            restart();
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileOperationFaults faults;
+                faults.flipInRead(at, offset, 0x01);
+                canvas->loadSavedData();
+                EXPECT_EQ(faults.failures(), 1) << "the bit arrived flipped";
+            }
+            const std::string output = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(output, "");
+            EXPECT_EQ(canvas->level, 2);
+            EXPECT_EQ(canvas->test_right, 5);
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+            EXPECT_EQ(fileBytes(store()), saved);
+            play(2, 6);
+            restart();
+            canvas->loadSavedData();
+            EXPECT_EQ(canvas->test_right, 6);
+        }
+    }
+}
+
+// The first save of a session starts from what the start read: a bit flipped in a read of that save
+// makes no second store of the progress beside the first (which the next start would not read).
+TEST_F(ProgressStore, ABitFlippedInTheFirstSavesReadsMakesNoSecondStore) {
+    play(2, 5);
+    for (size_t offset : {kNameStart + 3, size_t{5}}) {
+        SCOPED_TRACE("byte " + std::to_string(offset));
+        restart();
+        canvas->loadSavedData();
+        ASSERT_EQ(canvas->test_right, 5);
+        {
+            testsupport::FileOperationFaults faults;
+            faults.flipInRead(0, offset, 0x01);
+            play(2, 6);
+        }
+        restart();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->test_right, 6);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        play(2, 5);
+    }
+}
+
+// The store seen cut at one open of the start, as while another program rewrites it in place, cut
+// anywhere (to nothing, in the header, the name, the record): the start reads it whole at its next
+// try; it is never set aside, never taken for no progress, never written over by a fresh game.
+TEST_F(ProgressStore, AStoreSeenCutAtAnyOpenOfTheStartIsReadNeverReset) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    const int opens = opensOfAStart();
+    ASSERT_GE(opens, 1);
+    const size_t lengths[] = {0, 3, 20, kNameStart + 5, kNameEnd, kNameEnd + 9, saved.size() - 1};
+    for (int at = 0; at < opens; ++at) {
+        for (size_t length : lengths) {
+            SCOPED_TRACE("open " + std::to_string(at) + ", cut to " + std::to_string(length));
+            writeBytes(store(), saved);
+            restart();
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileSeenCut cut("rs_1", at, length);
+                canvas->loadSavedData();
+                EXPECT_EQ(cut.cuts(), 1);
+            }
+            const std::string output = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(output, "");
+            EXPECT_EQ(canvas->level, 2);
+            EXPECT_EQ(canvas->test_right, 5);
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+            EXPECT_EQ(fileBytes(store()), saved);
+            play(2, 6);
+            restart();
+            canvas->loadSavedData();
+            EXPECT_EQ(canvas->level, 2);
+            EXPECT_EQ(canvas->test_right, 6);
+        }
+    }
+}
+
+// A device that fails one read call in three for the whole session: each failing read is asked again
+// by itself, so the start reads the progress and every answer's save reaches the store.
+TEST_F(ProgressStore, ADiskFailingOneReadInThreeReadsTheStartAndSavesEveryAnswer) {
+    for (int remainder = 0; remainder < 3; ++remainder) {
+        SCOPED_TRACE("failing reads " + std::to_string(remainder) + ", " + std::to_string(remainder + 3) +
+                     ", ...");
+        clearData();
+        restart();
+        play(2, 5);
+        restart();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            faults.failEveryNthRead(3, remainder, EIO);
+            canvas->loadSavedData();
+            EXPECT_EQ(canvas->level, 2);
+            EXPECT_EQ(canvas->test_right, 5);
+            for (int right = 6; right <= 9; ++right) {
+                play(2, right);
+                // The answer is on the disk as soon as it is saved: a program killed now keeps it.
+                testsupport::FileOperationFaults clean;
+                restart();
+                canvas->loadSavedData();
+                EXPECT_EQ(canvas->test_right, right);
+            }
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+    }
+}
+
+// Every bit of the header and the name flipped, one at a time: each store is kept under a name that
+// says it is damaged, and said once; none is a silent fresh start (a flipped bit of the format once
+// made a sound-looking store of another format and another name, and the game started in rs_2).
+TEST_F(ProgressStore, EveryBitOfTheHeaderFlippedIsKeptAndSaid) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    std::vector<std::string> silent;
+    for (size_t at = 0; at < kNameEnd; ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const std::string where = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+            SCOPED_TRACE(where);
+            std::string flipped = saved;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            clearData();
+            writeBytes(store(), flipped);
+            restart();
+            testing::internal::CaptureStderr();
+            canvas->loadSavedData();
+            const std::string output = testing::internal::GetCapturedStderr();
+            if (output.empty()) silent.push_back(where);
+            EXPECT_EQ(output, "quill: " + damagedSaid("rs_1.damaged") + "\n");
+            ASSERT_FALSE(host->noticesShown().empty());
+            EXPECT_EQ(host->noticesShown().back(), damagedSaid("rs_1.damaged"));
+            EXPECT_EQ(canvas->level, 0);
+            EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), flipped);
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1.damaged"});
+        }
+    }
+    EXPECT_TRUE(silent.empty()) << silent.size() << " silent, the first " << silent.front();
+}
+
+// A store file of no bytes (emptied by the file system or a tool): said once, and the fresh game's
+// store goes beside it, where the next start finds it without a word.
+TEST_F(ProgressStore, AnEmptiedStoreIsSaidOnce) {
+    play(2, 5);
+    writeBytes(store(), "");
+    restart();
+    testing::internal::CaptureStderr();
+    canvas->loadSavedData();
+    std::string output = testing::internal::GetCapturedStderr();
+    const std::string said =
+        "the saved progress was empty: " + store().string() + " holds no bytes, and the game starts afresh";
+    EXPECT_EQ(output, "quill: " + said + "\n");
+    EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+    EXPECT_EQ(canvas->level, 0);
+    play(1, 1);
+    restart();
+    testing::internal::CaptureStderr();
+    canvas->loadSavedData();
+    output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(canvas->level, 1);
+    EXPECT_EQ(canvas->test_right, 1);
+    EXPECT_EQ(fileBytes(store()), "");
+    EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_2"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreException.h"
 #include "rms/RecordStoreFullException.h"
+#include "rms/StoreFileNames.h"
 #include "tests/rms/PowerLossDisk.h"
 #include "tests/rms/StoreFiles.h"
 #include "tests/rms/StoreStates.h"
@@ -222,6 +223,14 @@ TEST_F(CrashSafety, APowerLossAtAnyCallLeavesTheOldStoreOrTheWholeNewOne) {
                         << where << ", " << variant << ": " << found;
                 }
                 EXPECT_EQ(restartAndRead("other"), m_other) << where << ", " << variant;
+                // A store file is never left empty, not even by a store's first creation: an empty one
+                // would carry no name to tell whose it was.
+                for (const auto& [name, bytes] : image) {
+                    if (isNumberedName(jstr(name.c_str()), kStoreFilePrefix)) {
+                        EXPECT_FALSE(bytes.empty())
+                            << where << ", " << variant << ": " << name << " is empty";
+                    }
+                }
             }
         }
     }

@@ -17,6 +17,7 @@
 #include "runtime/ArrayIndexOutOfBoundsException.h"
 #include "runtime/NullPointerException.h"
 #include "tests/rms/StoreFiles.h"
+#include "tests/support/FileOperationFaults.h"
 
 using namespace javax::microedition::rms;
 using java::lang::ArrayIndexOutOfBoundsException;
@@ -297,6 +298,38 @@ TEST_F(Records, IdsThatRanOutMakeTheStoreFull) {
     JavaPtr<RecordStore> store = RecordStore::openRecordStore(jstr("s"), false);
     EXPECT_THROW(add(store, "x"), RecordStoreFullException);
     EXPECT_EQ(store->getNumRecords(), 0);
+}
+
+// A store file is read in as few calls as its size allows, however large: reading a record, and
+// each of a change's readings of the file, takes one read call, where a stream of small blocks took
+// one per block (about thirty for this store).
+TEST_F(Records, AStoreFileIsReadInOneCallWhateverItsSize) {
+    JavaPtr<RecordStore> s = RecordStore::openRecordStore(jstr("large"), true);
+    const std::string big(256 * 1024, 'x');
+    s->addRecord(byteArray(big), 0, static_cast<int>(big.size()));
+    s->addRecord(byteArray("small"), 0, 5);
+    {
+        testsupport::FileOperationFaults counting;
+        EXPECT_EQ(s->getRecord(1)->length, static_cast<int>(big.size()));
+        EXPECT_EQ(counting.reads(), 1) << "getRecord";
+    }
+    {
+        testsupport::FileOperationFaults counting;
+        s->setRecord(2, byteArray("SMALL"), 0, 5);
+        EXPECT_EQ(counting.reads(), 1) << "setRecord";
+    }
+    {
+        testsupport::FileOperationFaults counting;
+        s->addRecord(byteArray("third"), 0, 5);
+        EXPECT_EQ(counting.reads(), 1) << "addRecord";
+    }
+    s->closeRecordStore();
+    RecordStore::tidyUp();
+    // Opening lists the directory and reads each store file's head, one call each.
+    testsupport::FileOperationFaults counting;
+    s = RecordStore::openRecordStore(jstr("large"), false);
+    EXPECT_EQ(counting.reads(), 2) << "the scan's and the header's";
+    EXPECT_EQ(bytesIn(s->getRecord(2)), "SMALL");
 }
 
 }  // namespace

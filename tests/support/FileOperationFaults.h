@@ -41,6 +41,20 @@ public:
         m_readsPersistent = persistent;
     }
     int reads() const { return m_reads; }
+    // Every read whose number leaves remainder `remainder` when divided by `period` fails with error,
+    // for as long as the table is in use: a device failing one call in `period`.
+    void failEveryNthRead(int period, int remainder, int error) {
+        m_readPeriod = period;
+        m_readRemainder = remainder;
+        m_readError = error;
+    }
+    // Read number index arrives with the bits of mask flipped in the byte at offset (of what the read
+    // answered; a read of a whole file starts at its first byte), once.
+    void flipInRead(int index, size_t offset, unsigned char mask) {
+        m_flipRead = index;
+        m_flipOffset = offset;
+        m_flipMask = mask;
+    }
     // Every call of that kind fails.
     void failEvery(Kind kind, int error) {
         m_failKind = static_cast<int>(kind);
@@ -50,6 +64,8 @@ public:
         m_failIndex = -1;
         m_failKind = -1;
         m_failReadIndex = -1;
+        m_readPeriod = 0;
+        m_flipRead = -1;
     }
     int calls() const { return m_calls; }
     int failures() const { return m_failures; }
@@ -82,6 +98,11 @@ private:
         FileOperationFaults* self = active();
         if (self == nullptr) return false;
         const int index = self->m_reads++;
+        if (self->m_readPeriod > 0 && index % self->m_readPeriod == self->m_readRemainder) {
+            ++self->m_failures;
+            errno = self->m_readError;
+            return true;
+        }
         if (self->m_failReadIndex < 0 ||
             !(index == self->m_failReadIndex || (self->m_readsPersistent && index > self->m_failReadIndex)))
             return false;
@@ -124,8 +145,16 @@ private:
                 return refuse(Kind::Fsync) ? -1 : platform::systemFileOperations().fdatasync(descriptor);
             },
             [](int descriptor, void* bytes, size_t count) -> ssize_t {
-                if (!refuseRead()) return platform::systemFileOperations().read(descriptor, bytes, count);
-                return errno == 0 ? 0 : -1;
+                FileOperationFaults* self = active();
+                const int index = self != nullptr ? self->m_reads : -1;
+                if (refuseRead()) return errno == 0 ? 0 : -1;
+                const ssize_t got = platform::systemFileOperations().read(descriptor, bytes, count);
+                if (self != nullptr && index == self->m_flipRead &&
+                    got > static_cast<ssize_t>(self->m_flipOffset)) {
+                    static_cast<unsigned char*>(bytes)[self->m_flipOffset] ^= self->m_flipMask;
+                    ++self->m_failures;
+                }
+                return got;
             },
         };
         return faulty;
@@ -141,6 +170,11 @@ private:
     int m_failReadIndex = -1;
     bool m_readsPersistent = false;
     int m_readError = EIO;
+    int m_readPeriod = 0;
+    int m_readRemainder = 0;
+    int m_flipRead = -1;
+    size_t m_flipOffset = 0;
+    unsigned char m_flipMask = 0;
     std::vector<Kind> m_kinds;
 };
 
