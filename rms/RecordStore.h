@@ -324,6 +324,9 @@ private:
                                                        bool& unreadable, StoreFileHeader* header = nullptr);
     // Renames the file to its ".damaged" name; RecordStoreException when it cannot.
     static JavaPtr<::java::lang::String> moveAside(const JavaPtr<::java::lang::String>& fileName);
+    // Marks the store of a registry slot deleted and empties the slot; the caller keeps the returned
+    // reference until the registry lock is let go, so the store is not destroyed under it.
+    static JavaPtr<RecordStore> dropReferencedSlot(int slot);
     static void checkStoreName(const JavaPtr<::java::lang::String>& recordStoreName);
 
     // Every store object opened during the run; a deleted store leaves a null slot.

@@ -143,13 +143,7 @@ JavaPtr<String> RecordStore::setAsideStoreFile(const JavaPtr<String>& storeFile)
     }
     if (slot >= 0 && (*referencedRecordStores[slot])->isOpen) throw RecordStoreException();
     JavaPtr<String> aside = moveAside(storeFile);
-    if (slot >= 0) {
-        JavaPtr<RecordStore>* held = referencedRecordStores[slot];
-        (*held)->isDeleted = true;
-        dropped = *held;
-        referencedRecordStores[slot] = nullptr;
-        delete held;
-    }
+    if (slot >= 0) dropped = dropReferencedSlot(slot);
     return aside;
 }
 

@@ -212,6 +212,15 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
     return store;
 }
 
+JavaPtr<RecordStore> RecordStore::dropReferencedSlot(int slot) {
+    JavaPtr<RecordStore>* held = referencedRecordStores[slot];
+    (*held)->isDeleted = true;
+    JavaPtr<RecordStore> dropped = *held;
+    referencedRecordStores[slot] = nullptr;
+    delete held;
+    return dropped;
+}
+
 JavaPtr<String> RecordStore::moveAside(const JavaPtr<String>& file) {
     FileSystem* files = FileSystem::getFileSystem();
     JavaPtr<String> aside = file + ".damaged";
@@ -254,13 +263,7 @@ JavaPtr<String> RecordStore::setAsideStore(const JavaPtr<String>& recordStoreNam
     }
     if (!evenWhenSound && probe->isValid && probe->recordsWholeLocked()) return nullptr;
     JavaPtr<String> aside = moveAside(probe->fileName);
-    if (slot >= 0) {
-        JavaPtr<RecordStore>* held = referencedRecordStores[slot];
-        (*held)->isDeleted = true;
-        dropped = *held;
-        referencedRecordStores[slot] = nullptr;
-        delete held;
-    }
+    if (slot >= 0) dropped = dropReferencedSlot(slot);
     return aside;
 }
 
@@ -316,12 +319,8 @@ void RecordStore::deleteRecordStore(const JavaPtr<String>& recordStoreName) {
     lockDataDirectory();
     const int slot = recordStoreIsReferencedLocked(recordStoreName);
     if (slot >= 0) {
-        JavaPtr<RecordStore>* held = referencedRecordStores[slot];
-        if ((*held)->isOpen) throw RecordStoreException();
-        (*held)->isDeleted = true;
-        dropped = *held;
-        referencedRecordStores[slot] = nullptr;
-        delete held;
+        if ((*referencedRecordStores[slot])->isOpen) throw RecordStoreException();
+        dropped = dropReferencedSlot(slot);
     }
     JavaPtr<StringArray> fileNames, storeNames;
     if (!scanStoreFiles(fileNames, storeNames, true)) throw RecordStoreException();
