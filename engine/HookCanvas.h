@@ -12,6 +12,7 @@
 
 #include "library/Thread.h"
 #include "media/PlayerListener.h"
+#include "quiz/ProgressNotice.h"
 #include "runtime/JArray.h"
 #include "runtime/Runnable.h"
 #include "runtime/String.h"
@@ -1035,10 +1036,11 @@ public:
     // it still cannot be read (the save is refused), true when the save may go on. reloaded: the
     // progress read is now in the fields, and there is nothing of this session to write over it.
     bool readHeldProgressAgain(bool& reloaded);
-    // One line for the player: on stderr and, with a window, where the player looks.
-    void tellPlayer(const std::string& text);
+    // The technical line on stderr and, with a window, the cause in the player's words where the
+    // player looks (each text once a run).
+    void tellPlayer(ProgressNotice::Cause cause, const std::string& line);
     // Says on stderr why a save failed, unless the last save failed the same way (kind: its errno, or
-    // a negative kind without one).
+    // a negative kind without one), and tells the player.
     void reportSaveFailure(int32_t kind, const std::string& text);
     // Brings every saved field into the range the screens index with. loadSavedData calls it; the
     // asset loading calls it again once levelThresholds is read, which bounds the level.

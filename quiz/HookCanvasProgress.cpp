@@ -285,16 +285,14 @@ void HookCanvas::reportSaveFailure(int32_t kind, const std::string& text) {
     // Once per kind: every answer saves, and a read-only directory would otherwise fill the terminal.
     if (kind == save_failure_reported) return;
     save_failure_reported = kind;
-    if (kind == kSaveHeld) {
-        tellPlayer(text);
-    } else {
-        report(text);
-    }
+    tellPlayer(
+        kind == kSaveHeld ? ProgressNotice::Cause::Unreadable : ProgressNotice::causeOfFailedSave(kind),
+        text);
 }
 
-void HookCanvas::tellPlayer(const std::string& text) {
-    report(text);
-    if (platform::Host* host = platform::currentHost()) host->showNotice(text);
+void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line) {
+    report(line);
+    if (platform::Host* host = platform::currentHost()) host->showNotice(ProgressNotice::text(cause));
 }
 
 bool HookCanvas::setAsideDamagedProgressStore() {
@@ -307,8 +305,9 @@ bool HookCanvas::setAsideDamagedProgressStore() {
         progress_record_unusable = false;
         progress_store_damaged = false;
         if (aside) {
-            tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
-                       dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+            tellPlayer(ProgressNotice::Cause::Damaged,
+                       "the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
+                           dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
         }
         return true;
     } catch (java::lang::Exception&) {
@@ -326,8 +325,9 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
     if (outcome == StoreRead::Damaged) {
         progress_store_damaged = true;
         if (!setAsideDamagedProgressStore()) {
-            tellPlayer("the saved progress in " + dataDirectory() +
-                       " is damaged: the game starts afresh, and the next save sets it aside");
+            tellPlayer(ProgressNotice::Cause::Damaged,
+                       "the saved progress in " + dataDirectory() +
+                           " is damaged: the game starts afresh, and the next save sets it aside");
         }
     } else if (outcome == StoreRead::Missing) {
         // A store file damaged in its magic, format or name is no store of any name: it could be the
@@ -336,8 +336,9 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
         try {
             const JavaPtr<JArray<JavaPtr<String>>> moved = RecordStore::setAsideUnnamedStoreFiles();
             for (const JavaPtr<String>& aside : *moved) {
-                tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
-                           dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+                tellPlayer(ProgressNotice::Cause::Damaged,
+                           "the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
+                               dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
             }
             if (moved->length > 0) return StoreRead::Damaged;
         } catch (java::lang::Exception&) {
@@ -419,9 +420,10 @@ void HookCanvas::loadSavedData() {
         // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
         // it, and every save reads it again first.
         progress_store_held = true;
-        tellPlayer("the saved progress in " + dataDirectory() + " could not be read (" +
-                   reasonFor(last_store_read_error) +
-                   "): it is kept as it is, and the game tries again before each save");
+        tellPlayer(ProgressNotice::Cause::Unreadable,
+                   "the saved progress in " + dataDirectory() + " could not be read (" +
+                       reasonFor(last_store_read_error) +
+                       "): it is kept as it is, and the game tries again before each save");
     }
     if (data && !applyProgressRecord(data)) keepUnusableProgress(data);
     if (!data) resetGame(true);
@@ -435,8 +437,9 @@ void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
     progress_store_damaged = true;
     progress_record_unusable = true;
     if (!setAsideDamagedProgressStore()) {
-        tellPlayer("the saved progress in " + dataDirectory() +
-                   " is damaged: the game starts afresh, and the next save sets it aside");
+        tellPlayer(ProgressNotice::Cause::Damaged,
+                   "the saved progress in " + dataDirectory() +
+                       " is damaged: the game starts afresh, and the next save sets it aside");
     }
 }
 
@@ -462,7 +465,8 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
     validateProgress();
     if (!applied) return true;
     reloaded = true;
-    tellPlayer("the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
+    tellPlayer(ProgressNotice::Cause::ReadAgain,
+               "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
     return true;
 }
 

@@ -261,7 +261,7 @@ int Sdl2Host::run(HostEvents& events) {
         // The notices still up go with the program.
         std::lock_guard<std::mutex> guard(m_noticeLock);
         m_noticesClosed = true;
-        for (MessageBoxProcess& box : m_noticeBoxes) box.end();
+        for (const std::unique_ptr<MessageBoxProcess>& box : m_noticeBoxes) box->end();
         m_noticeBoxes.clear();
     }
     std::string failure;
@@ -549,9 +549,11 @@ void Sdl2Host::showNotice(const std::string& message) {
         std::find(m_noticesSaid.begin(), m_noticesSaid.end(), message) != m_noticesSaid.end())
         return;
     m_noticesSaid.push_back(message);
-    MessageBoxProcess box;
-    if (box.start(MessageBoxProcess::Kind::Information, m_options.title, message))
-        m_noticeBoxes.push_back(box);
+    // Boxes the player has closed are reaped already; only their records go here.
+    std::erase_if(m_noticeBoxes, [](const std::unique_ptr<MessageBoxProcess>& box) { return box->closed(); });
+    auto box = std::make_unique<MessageBoxProcess>();
+    if (box->start(MessageBoxProcess::Kind::Information, m_options.title, message))
+        m_noticeBoxes.push_back(std::move(box));
 }
 
 void Sdl2Host::vibrate(int) {

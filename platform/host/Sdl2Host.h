@@ -137,7 +137,7 @@ private:
     std::string m_failure;
     std::mutex m_noticeLock;  // guards the three below
     std::vector<std::string> m_noticesSaid;
-    std::vector<MessageBoxProcess> m_noticeBoxes;
+    std::vector<std::unique_ptr<MessageBoxProcess>> m_noticeBoxes;
     bool m_noticesClosed = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "graphics/Image.h"
 #include "media/Player.h"
 #include "platform/files/FileSystemPaths.h"
+#include "quiz/ProgressNotice.h"
 #include "rms/RecordStore.h"
 #include "runtime/LockObject.h"
 #include "tests/quiz/FlowFixtures.h"
@@ -417,22 +419,32 @@ TEST_F(PlayThrough, FailedSaveIsReportedAndTheNextSaveMakesUpForIt) {
     EXPECT_EQ(canvas().level, 1);
 }
 
-// A failed save is said once per kind of failure, with the directory and the system's reason, and
-// again after a save that worked.
+// A failed save is said on stderr once per kind of failure, with the directory and the system's
+// reason, and again after a save that worked; in the window once per cause, in the player's words.
 TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
     using Kind = testsupport::FileOperationFaults::Kind;
+    using Cause = ProgressNotice::Cause;
     struct Save {
         Kind kind;
         int error;  // 0: the save works
         bool said;
+        std::optional<Cause> shown;  // the notice this save adds in the window
     };
     const Save saves[] = {
-        {Kind::Open, EROFS, true},   {Kind::Open, EROFS, false},   {Kind::Write, EROFS, false},
-        {Kind::Write, ENOSPC, true}, {Kind::Fsync, ENOSPC, false}, {Kind::Open, 0, false},
-        {Kind::Write, ENOSPC, true}, {Kind::Rename, EIO, true},
+        {Kind::Open, EROFS, true, Cause::ReadOnly},
+        {Kind::Open, EROFS, false, {}},
+        {Kind::Write, EROFS, false, {}},
+        {Kind::Write, ENOSPC, true, Cause::Full},
+        {Kind::Fsync, ENOSPC, false, {}},
+        {Kind::Open, 0, false, {}},
+        {Kind::Write, ENOSPC, true, {}},
+        {Kind::Rename, EIO, true, Cause::NotSaved},
+        {Kind::Open, EACCES, true, {}},
+        {Kind::Rename, EDQUOT, true, {}},
     };
     start();
     newTest();
+    std::vector<std::string> shown;
     int n = 0;
     for (const Save& save : saves) {
         SCOPED_TRACE("save " + std::to_string(n++));
@@ -447,7 +459,10 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
         const std::string expected = "quill: the progress could not be saved in " + data.path().string() +
                                      ": " + std::strerror(save.error) + "; the next save tries again\n";
         EXPECT_EQ(output, save.said ? expected : "");
+        if (save.shown) shown.push_back(ProgressNotice::text(*save.shown));
+        EXPECT_EQ(driver->host.noticesShown(), shown);
     }
+    for (const std::string& notice : shown) EXPECT_EQ(notice.find('/'), std::string::npos) << notice;
 }
 
 // Reading the progress fails at start-up without the store being damaged (a file that would not
@@ -514,11 +529,9 @@ TEST_F(PlayThrough, ProgressThatCouldNotBeReadIsKeptAndReadAgain) {
                 EXPECT_EQ(canvas().level, 3);
                 EXPECT_EQ(fileBytes(store), before) << "nothing of the fresh session was written";
                 ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
-                const std::string cannot =
-                    "the saved progress in " + data.path().string() + " could not be read (" + fault.reason +
-                    "): it is kept as it is, and the game tries again before each save";
-                const std::string again = "the saved progress in " + data.path().string() +
-                                          " could be read now: the game goes on from it";
+                // In the player's words; stderr has the technical lines.
+                const std::string cannot = ProgressNotice::text(ProgressNotice::Cause::Unreadable);
+                const std::string again = ProgressNotice::text(ProgressNotice::Cause::ReadAgain);
                 const std::vector<std::string> notices = driver->host.noticesShown();
                 EXPECT_EQ(std::count(notices.begin(), notices.end(), cannot), 1) << notices.size();
                 EXPECT_EQ(std::count(notices.begin(), notices.end(), again), 1) << notices.size();

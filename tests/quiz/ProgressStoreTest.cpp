@@ -13,6 +13,7 @@
 
 #include "engine/AppMidlet.h"
 #include "platform/host/HeadlessHost.h"
+#include "quiz/ProgressNotice.h"
 #include "rms/RecordStore.h"
 #include "tests/quiz/QuizFixtures.h"
 #include "tests/support/FileOperationFaults.h"
@@ -143,13 +144,17 @@ TEST_F(ProgressStore, AReadErrorAtAnyReadOfTheStartIsNeverTakenForLostProgress) 
             const std::string cannot = "the saved progress in " + data().string() + " could not be read (" +
                                        mode.reason +
                                        "): it is kept as it is, and the game tries again before each save";
-            EXPECT_EQ(occurrences(host->noticesShown(), cannot), 1u);
+            EXPECT_EQ(
+                occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::Unreadable)),
+                1u);
             EXPECT_NE(output.find("quill: " + cannot + "\n"), std::string::npos) << output;
             // The fault lifted: the next save reads the progress and the game goes on from it.
             play(1, 3);
             EXPECT_EQ(canvas->level, 2);
             EXPECT_EQ(canvas->test_right, 5);
-            EXPECT_EQ(occurrences(host->noticesShown(), "could be read now: the game goes on from it"), 1u);
+            EXPECT_EQ(
+                occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::ReadAgain)),
+                1u);
             EXPECT_EQ(fileBytes(store()), saved) << "nothing of the fresh session written over it";
             play(2, 6);
             restart();
@@ -201,7 +206,8 @@ TEST_F(ProgressStore, DamageAnywhereIsKeptAndSaid) {
         const std::string said = "the saved progress in " + data().string() + " is damaged: it is kept as " +
                                  (data() / "rs_1.damaged").string() + ", and the game starts afresh";
         EXPECT_EQ(output, "quill: " + said + "\n");
-        EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+        EXPECT_EQ(host->noticesShown(),
+                  std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Damaged)});
         EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), damage.bytes);
         // The fresh game is saved beside it, and found by the next start.
         play(1, 1);
@@ -237,7 +243,8 @@ TEST_F(ProgressStore, ARecordItCannotUseIsKeptAndSaid) {
         const std::string said = "the saved progress in " + data().string() + " is damaged: it is kept as " +
                                  (data() / "rs_1.damaged").string() + ", and the game starts afresh";
         EXPECT_EQ(output, "quill: " + said + "\n");
-        EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+        EXPECT_EQ(host->noticesShown(),
+                  std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Damaged)});
         play(1, 1);
         EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), kept);
         restart();
