@@ -406,6 +406,9 @@ public:
     // The last level's badge, made after the rest: a bundle without it shows the level's number instead.
     static constexpr int32_t RESID_RANKING_30_LOW = 313;
     static constexpr int32_t RESID_RANKING_30_HIGH = 314;
+    // The promotion to the last level, which has no level above it to climb to.
+    static constexpr int32_t RESID_PROMOTED_TOP_BG_LOW = 315;
+    static constexpr int32_t RESID_PROMOTED_TOP_BG_HIGH = 316;
 
     // Resources, images and drawing by id: the resource map and packs, the in-memory PNG writer, the
     // image cache and its formats.
@@ -1187,6 +1190,8 @@ public:
     void renderGauge(int32_t category, int32_t top);
     void renderListRows(bool categories);
     void renderResult(bool promoted);
+    // The level is the last one, with no level above it.
+    bool reachedTopLevel() const;
     void renderComplete();
     void renderGameScreen(bool info);
     // The byte of the running wipe's mask, or 0xFF with no wipe.
@@ -1297,6 +1302,7 @@ public:
     JavaPtr<JArray<int32_t>> menu_button_y;
     JavaPtr<JArray<JavaPtr<String>>> menu_button_labels;
     int32_t img_promoted_bg = 0;
+    int32_t img_promoted_top_bg = 0;
     int32_t img_demoted_bg = 0;
     JavaPtr<JArray<int32_t>> img_big_star;
     int32_t img_ranking_button_normal = 0;
@@ -1465,6 +1471,7 @@ public:
     int32_t res_about_bg_4 = 0;
     int32_t res_about_bg_5 = 0;
     int32_t res_promoted_bg = 0;
+    int32_t res_promoted_top_bg = 0;
     int32_t res_ranking_button_normal = 0;
     int32_t res_ranking_button_click = 0;
     int32_t res_demoted_bg = 0;

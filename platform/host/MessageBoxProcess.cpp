@@ -25,7 +25,7 @@ std::mutex programLock;  // guards program
 std::string program = "/proc/self/exe";
 
 constexpr const char* kBoxFlag = "--message-box";
-// How long the program waits for a box to end its group before ending it itself.
+// How long the program waits for a box to end its group before killing the group itself.
 constexpr auto kEndGrace = std::chrono::seconds(5);
 // A box's text is at most this share of the screen's width, so that a box fits a small desktop.
 constexpr int kTextWidthPercent = 60;
@@ -208,6 +208,8 @@ void MessageBoxProcess::end() {
     }
     {
         std::unique_lock<std::mutex> guard(m_lock);
+        // The box ends what it drew with and then itself; the lifeline would tell it too, a little later.
+        if (!m_reaped) kill(-m_pid, SIGTERM);
         if (!m_reapedSignal.wait_for(guard, kEndGrace, [this] { return m_reaped; })) kill(-m_pid, SIGKILL);
     }
     if (m_reaper.joinable()) m_reaper.join();

@@ -226,6 +226,59 @@ TEST_F(PlayThrough, ThePromotionToTheLastLevelShowsItsBadge) {
         << "something stands under the place of a star not shown";
 }
 
+// A promotion below the top asks the player to climb on; the promotion to the last level (30, counted
+// from 1) tells the player it is the top instead: the screen shows the words of its own picture.
+TEST_F(PlayThrough, ThePromotionToTheLastLevelSaysItIsTheTop) {
+    start();
+    tapAt(159, 200);
+    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    ASSERT_TRUE(H::levelThresholds);
+    // The words under the badge, clear of the badge and of the continue button.
+    const auto wordsOf = [](const std::vector<uint32_t>& pixels, int width) {
+        std::vector<uint32_t> band;
+        for (int y = 236; y < 330; ++y)
+            for (int x = 10; x < 310; ++x)
+                band.push_back(pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF);
+        return band;
+    };
+    const auto picture = [&](int32_t id) {
+        JavaPtr<javax::microedition::lcdui::Image> scratch =
+            javax::microedition::lcdui::Image::createImage(320, 480);
+        canvas().HookCanvas::drawImageIDNoTransform(
+            scratch->getGraphics(), id, 0, 0, 0,
+            javax::microedition::lcdui::Graphics::TOP | javax::microedition::lcdui::Graphics::LEFT);
+        auto rgb = jnew<JArray<int>>(320 * 480);
+        scratch->getRGB(rgb, 0, 320, 0, 0, 320, 480);
+        return wordsOf(std::vector<uint32_t>(rgb->begin(), rgb->end()), 320);
+    };
+    std::vector<std::vector<uint32_t>> shown;
+    for (int reached : {28, 29}) {
+        SCOPED_TRACE(reached);
+        canvas().level = reached - 1;
+        canvas().level_points = H::levelThresholds->data[reached - 1];
+        answer(true);
+        ASSERT_TRUE(settle(H::GAMESTATE_PROMOTED));
+        ASSERT_EQ(canvas().level, reached);
+        driver->runPasses(5);
+        ASSERT_TRUE(driver->waitUntilShown());
+        const platform::HeadlessFrame frame = driver->host.latestFrame();
+        ASSERT_EQ(frame.width, 320);
+        // The frame's words are bytes R, G, B, A; the picture's 0xAARRGGBB.
+        std::vector<uint32_t> rgb(frame.pixels.size());
+        std::transform(frame.pixels.begin(), frame.pixels.end(), rgb.begin(),
+                       [](uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); });
+        shown.push_back(wordsOf(rgb, frame.width));
+        const bool top = reached == H::levelThresholds->length - 1;
+        ASSERT_GT(top ? canvas().img_promoted_top_bg : canvas().img_promoted_bg, 0);
+        EXPECT_EQ(shown.back(), picture(top ? canvas().img_promoted_top_bg : canvas().img_promoted_bg));
+        canvas().ranking_screen_timer = 0;
+        tapAt(280, 437);
+        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]) << "the last level's promotion says what every other one says";
+}
+
 TEST_F(PlayThrough, FinishedTestCompletesWithItsCueAndGreysContinue) {
     start();
     tapAt(159, 200);
