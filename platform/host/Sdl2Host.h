@@ -60,6 +60,7 @@ public:
     HostScreen screen() const override;
     void presentFrame(const std::uint32_t* pixels, int width, int height, int stride) override;
     bool showLaunchImage(const std::string& path) override;
+    bool showIcon(const std::vector<std::string>& paths) override;
     // A desktop has nothing to vibrate; the request is counted.
     void vibrate(int milliseconds) override;
     bool openUrl(const std::string& url) override;

@@ -747,6 +747,22 @@ ArtCanvas ArtCatalogue::drawSplash(int scale, bool flat) {
     return canvas;
 }
 
+ArtCanvas ArtCatalogue::drawIcon(int size, bool flat) {
+    ArtCanvas canvas(size, size);
+    // Laid out on 64 units; the corners stay clear for the desktop's own background.
+    Painter g{canvas, size / 64.0, 0, 0, nullptr};
+    if (flat) {
+        g.box(0, 0, 64, 64, 12, kNight);
+        return canvas;
+    }
+    g.box(0, 0, 64, 64, 12, kNight);
+    g.box(9, 26, 22, 28, 3, kPaper);
+    g.box(33, 26, 22, 28, 3, kPaper);
+    g.line(48, 8, 30, 44, 4, kAccent);
+    g.star(48, 8, 7, 2.5, 4, kWhite);
+    return canvas;
+}
+
 ArtCanvas ArtCatalogue::drawLoadingFrame(int frame, int scale, bool flat) {
     ArtCanvas canvas(46 * scale, 46 * scale, kNight);
     if (flat) {

@@ -5,7 +5,7 @@ quill=$1 readme=$2
 named=$(sed -n '/Exit status: 0/,/64 for a bad flag/p' "$readme" | tr '\n' ' ' |
     sed 's/.*Exit status: //' | grep -oE '(^|, )[0-9]+ (after|when|for|on)' | grep -oE '[0-9]+')
 [ -n "$named" ] || { echo "FAIL the README names no exit status"; exit 1; }
-help=$("$quill" --help | tr '\n' ' ' | tr -s ' ' | sed -n 's/.*Exit status: //p')
+help=$("$quill" --help | sed -n '/^Exit status:/,/^$/p' | tr '\n' ' ' | tr -s ' ' | sed -n 's/.*Exit status: //p')
 failures=0
 for status in $named; do
     case " $help" in

@@ -4,12 +4,13 @@
 # a crash, the display gone), no process of its boxes is left once it has gone; a box the player closes
 # is reaped at once, not left a zombie; a box writes nothing where the program writes. A save refused by
 # a read-only and by a full data folder (failures preloaded into the program) is said in one box for
-# many saves, in the player's words (no "/") and at most 60% of the screen wide.
-# Usage: message-boxes.sh QUILL BUNDLE FAILING_SAVES_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo
-# and perl.
+# many saves, in the player's words (no "/") and at most 60% of the screen wide. The window shows the
+# application's icon.
+# Usage: message-boxes.sh QUILL BUNDLE FAILING_SAVES_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
+# xprop and perl.
 quill=$1 bundle=$2 shim=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xwininfo perl; do
+for tool in Xvfb openbox xdotool xwininfo xprop perl; do
     command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
 done
 failures=0
@@ -60,6 +61,7 @@ wait_box() {
         tries=$((tries + 1))
         sleep 0.1
     done
+    boxes="$(identity "$box") $(identity "$drawer")"
     game=$(DISPLAY=:$n timeout 30 xdotool search --pid $pid --name '^Quill$' 2>/dev/null | head -1)
     game=$(printf '0x%x' "$game")
     tries=0
@@ -72,7 +74,12 @@ wait_box() {
     done
 }
 
-# The processes alive (zombies too) marked for run NAME, and those of the pids given still there.
+# A process as its id and start time, which no later process given the same id shares.
+identity() {
+    [ -n "$1" ] && echo "$1:$(cut -d')' -f2 /proc/$1/stat 2>/dev/null | cut -d' ' -f21)"
+}
+
+# The processes marked for run NAME, and those of the identities given (zombies too) still there.
 left() {
     name=$1
     shift
@@ -82,7 +89,7 @@ left() {
             echo "${p%/environ}"
         fi
     done
-    for p in "$@"; do [ -e /proc/$p ] && echo "$p"; done
+    for known in "$@"; do [ "$(identity ${known%%:*})" = "$known" ] && echo "${known%%:*}"; done
 }
 
 # ends_quill: waits for quill to end (two minutes at most); sets status.
@@ -121,6 +128,12 @@ for ending in close term int kill crash display; do
     fi
     if [ $ending = close ]; then
         check_box "damaged store" "Your saved progress was damaged"
+        # The window's icon is the application's own, at each size the desktop may ask for.
+        icons=$(DISPLAY=:$n timeout 30 xprop -id "$game" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)')
+        for size in 16 32 48 64 128; do
+            printf '%s\n' "$icons" | grep -qx "Icon ($size x $size)" ||
+                fail "the window has no icon of $size x $size (it has: $(echo $icons))"
+        done
         for p in $box $drawer; do
             for fd in 1 2; do
                 [ "$(readlink /proc/$p/fd/$fd)" = "$(readlink /proc/$pid/fd/$fd)" ] &&
@@ -143,15 +156,14 @@ for ending in close term int kill crash display; do
     esac
     tries=0
     case $ending in close | term | int) tries=100 ;; esac
-    while [ -n "$(left $ending $box $drawer)" ] && [ $tries -lt 100 ]; do
+    while [ -n "$(left $ending $boxes)" ] && [ $tries -lt 100 ]; do
         tries=$((tries + 1))
         sleep 0.1
     done
-    still=$(left $ending $box $drawer | sort -u | tr '\n' ' ')
+    still=$(left $ending $boxes | sort -u | tr '\n' ' ')
     if [ -n "$still" ]; then
         fail "$ending: box processes left after quill ended: $still"
         ps -o pid,ppid,stat,args -p "$(echo $still | tr ' ' ',')"
-        for p in $still; do kill -KILL $p 2>/dev/null; done
     fi
     [ $ending = display ] && break
 done
@@ -178,11 +190,11 @@ if [ -z "$boxwin" ]; then
 else
     DISPLAY=:$n timeout 30 xdotool windowactivate --sync "$boxwin" key Return
     tries=0
-    while [ -n "$(left closed-by-player $box $drawer | grep -vx $pid)" ] && [ $tries -lt 100 ]; do
+    while [ -n "$(left closed-by-player $boxes | grep -vx $pid)" ] && [ $tries -lt 100 ]; do
         tries=$((tries + 1))
         sleep 0.1
     done
-    still=$(left closed-by-player $box $drawer | grep -vx $pid | sort -u | tr '\n' ' ')
+    still=$(left closed-by-player $boxes | grep -vx $pid | sort -u | tr '\n' ' ')
     [ -n "$still" ] && fail "closed by the player: left while quill runs: $(ps -o pid=,stat=,args= -p "$(echo $still | tr ' ' ',')")"
     kill -0 $pid 2>/dev/null || fail "closed by the player: quill ended with the box"
 fi
@@ -214,9 +226,9 @@ for refusal in EROFS:"cannot be written to" ENOSPC:"the disk is full"; do
         sleep 0.1
     done
     refused=$(wc -l <"$work/refused" 2>/dev/null || echo 0)
-    boxes=$(pgrep -P $pid -f -- --message-box | wc -l)
-    if [ -z "$boxwin" ] || [ "$boxes" -ne 1 ] || [ "$refused" -lt 2 ]; then
-        fail "$errno: $boxes boxes for $refused refused saves (want one box for two or more)"
+    count=$(pgrep -P $pid -f -- --message-box | wc -l)
+    if [ -z "$boxwin" ] || [ "$count" -ne 1 ] || [ "$refused" -lt 2 ]; then
+        fail "$errno: $count boxes for $refused refused saves (want one box for two or more)"
         cat "$work/refused-$errno.err"
     else
         check_box "$errno" "$want"
