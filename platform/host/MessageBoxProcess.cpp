@@ -126,6 +126,17 @@ bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::st
     }
     int lifeline[2];
     if (pipe2(lifeline, O_CLOEXEC) != 0) return false;
+    // A program started with its standard input closed gets the pipe there; moved up, it is still the
+    // box's input after the exec.
+    if (lifeline[0] <= 2) {
+        const int moved = fcntl(lifeline[0], F_DUPFD_CLOEXEC, 3);
+        close(lifeline[0]);
+        lifeline[0] = moved;
+        if (moved < 0) {
+            close(lifeline[1]);
+            return false;
+        }
+    }
     std::string flag = kBoxFlag;
     std::string kindName = kind == Kind::Error ? "error" : "information";
     std::string titleCopy = title;
