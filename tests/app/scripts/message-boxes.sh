@@ -33,13 +33,13 @@ done
 screen_width=640
 
 # launch NAME [VARIABLE=VALUE...]: starts quill in the window, every process of the run marked with
-# QUILL_BOX_RUN=NAME; sets pid.
+# QUILL_BOX_RUN=NAME and this script's own id; sets pid.
 launch() {
     name=$1
     shift
     # A command started in the background by a shell without job control ignores SIGINT: perl puts
     # it back as a program started from a terminal has it.
-    perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or exit 127' env QUILL_BOX_RUN=$name DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
+    perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or exit 127' env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" "$@" \
         "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
@@ -84,7 +84,7 @@ left() {
     name=$1
     shift
     for environment in /proc/[0-9]*/environ; do
-        if { tr '\0' '\n' <"$environment"; } 2>/dev/null | grep -qx "QUILL_BOX_RUN=$name"; then
+        if { tr '\0' '\n' <"$environment"; } 2>/dev/null | grep -qx "QUILL_BOX_RUN=$name-$$"; then
             p=${environment#/proc/}
             echo "${p%/environ}"
         fi
