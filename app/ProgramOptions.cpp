@@ -61,8 +61,9 @@ std::string ProgramOptions::usage() {
            "Exit status: 0 clean exit; 1 a script expectation failed or a script line is\n"
            "malformed; 2 a timeout (a script wait, or the tear-down); 3 the launch failed (no\n"
            "display, unusable directories, the data directory in use by another quill); 4 the\n"
-           "application's thread failed (among others a bundle file missing or damaged);\n"
-           "64 bad command line.\n";
+           "application's thread failed (among others a bundle file missing or damaged); 5\n"
+           "the display went away under the window (the progress is saved); 64 bad command\n"
+           "line.\n";
 }
 
 bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& options, std::string& error) {

@@ -12,6 +12,7 @@
 
 #include "library/Thread.h"
 #include "media/PlayerListener.h"
+#include "quiz/ProgressNotice.h"
 #include "runtime/JArray.h"
 #include "runtime/Runnable.h"
 #include "runtime/String.h"
@@ -405,6 +406,9 @@ public:
     // The last level's badge, made after the rest: a bundle without it shows the level's number instead.
     static constexpr int32_t RESID_RANKING_30_LOW = 313;
     static constexpr int32_t RESID_RANKING_30_HIGH = 314;
+    // The promotion to the last level, which has no level above it to climb to.
+    static constexpr int32_t RESID_PROMOTED_TOP_BG_LOW = 315;
+    static constexpr int32_t RESID_PROMOTED_TOP_BG_HIGH = 316;
 
     // Resources, images and drawing by id: the resource map and packs, the in-memory PNG writer, the
     // image cache and its formats.
@@ -1039,10 +1043,11 @@ public:
     // it still cannot be read (the save is refused), true when the save may go on. reloaded: the
     // progress read is now in the fields, and there is nothing of this session to write over it.
     bool readHeldProgressAgain(bool& reloaded);
-    // One line for the player: on stderr and, with a window, where the player looks.
-    void tellPlayer(const std::string& text);
+    // The technical line on stderr and, with a window, the cause in the player's words where the
+    // player looks (each text once a run).
+    void tellPlayer(ProgressNotice::Cause cause, const std::string& line);
     // Says on stderr why a save failed, unless the last save failed the same way (kind: its errno, or
-    // a negative kind without one).
+    // a negative kind without one), and tells the player.
     void reportSaveFailure(int32_t kind, const std::string& text);
     // Brings every saved field into the range the screens index with. loadSavedData calls it; the
     // asset loading calls it again once levelThresholds is read, which bounds the level.
@@ -1189,6 +1194,8 @@ public:
     void renderGauge(int32_t category, int32_t top);
     void renderListRows(bool categories);
     void renderResult(bool promoted);
+    // The level is the last one, with no level above it.
+    bool reachedTopLevel() const;
     void renderComplete();
     void renderGameScreen(bool info);
     // The byte of the running wipe's mask, or 0xFF with no wipe.
@@ -1299,6 +1306,7 @@ public:
     JavaPtr<JArray<int32_t>> menu_button_y;
     JavaPtr<JArray<JavaPtr<String>>> menu_button_labels;
     int32_t img_promoted_bg = 0;
+    int32_t img_promoted_top_bg = 0;
     int32_t img_demoted_bg = 0;
     JavaPtr<JArray<int32_t>> img_big_star;
     int32_t img_ranking_button_normal = 0;
@@ -1469,6 +1477,7 @@ public:
     int32_t res_about_bg_4 = 0;
     int32_t res_about_bg_5 = 0;
     int32_t res_promoted_bg = 0;
+    int32_t res_promoted_top_bg = 0;
     int32_t res_ranking_button_normal = 0;
     int32_t res_ranking_button_click = 0;
     int32_t res_demoted_bg = 0;

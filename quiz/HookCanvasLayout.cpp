@@ -118,6 +118,7 @@ void HookCanvas::setupImageResource() {
     HOOK_PICK(res_about_bg_4, ABOUT_BG_4);
     HOOK_PICK(res_about_bg_5, ABOUT_BG_5);
     HOOK_PICK(res_promoted_bg, PROMOTED_BG);
+    HOOK_PICK(res_promoted_top_bg, PROMOTED_TOP_BG);
     HOOK_PICK(res_ranking_button_normal, RANKING_BUTTON_NORMAL);
     HOOK_PICK(res_ranking_button_click, RANKING_BUTTON_CLICK);
     HOOK_PICK(res_demoted_bg, DEMOTED_BG);

@@ -68,8 +68,11 @@ void HookCanvas::startLoading() {
             break;
         case GAMESTATE_PROMOTED:
         case GAMESTATE_DEMOTED:
-            if (state == GAMESTATE_PROMOTED && img_promoted_bg == 0)
+            if (state == GAMESTATE_PROMOTED && reachedTopLevel()) {
+                if (img_promoted_top_bg == 0) img_promoted_top_bg = loadPicture(res_promoted_top_bg, false);
+            } else if (state == GAMESTATE_PROMOTED && img_promoted_bg == 0) {
                 img_promoted_bg = loadPicture(res_promoted_bg, false);
+            }
             if (state == GAMESTATE_DEMOTED && img_demoted_bg == 0)
                 img_demoted_bg = loadPicture(res_demoted_bg, false);
             if (img_ranking_button_normal == 0) {

@@ -285,24 +285,23 @@ void HookCanvas::reportSaveFailure(int32_t kind, const std::string& text) {
     // Once per kind: every answer saves, and a read-only directory would otherwise fill the terminal.
     if (kind == save_failure_reported) return;
     save_failure_reported = kind;
-    if (kind == kSaveHeld) {
-        tellPlayer(text);
-    } else {
-        report(text);
-    }
+    tellPlayer(
+        kind == kSaveHeld ? ProgressNotice::Cause::Unreadable : ProgressNotice::causeOfFailedSave(kind),
+        text);
 }
 
-void HookCanvas::tellPlayer(const std::string& text) {
-    report(text);
-    if (platform::Host* host = platform::currentHost()) host->showNotice(text);
+void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line) {
+    report(line);
+    if (platform::Host* host = platform::currentHost()) host->showNotice(ProgressNotice::text(cause));
 }
 
 bool HookCanvas::setAsideDamagedProgressStore() {
     // The damaged file is moved aside, kept for whoever can mend it, and the next write creates the
     // store anew: writing into it would drop what is damaged for good.
     auto keptAs = [this](const JavaPtr<String>& aside) {
-        tellPlayer("the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
-                   dataDirectory() + "/" + aside->val() + ", and the game starts afresh");
+        tellPlayer(ProgressNotice::Cause::Damaged, "the saved progress in " + dataDirectory() +
+                                                       " is damaged: it is kept as " + dataDirectory() + "/" +
+                                                       aside->val() + ", and the game starts afresh");
     };
     try {
         if (progress_record_unusable) {
@@ -337,14 +336,16 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
         progress_store_damaged = true;
         progress_damaged_files = last_store_read_files;
         if (!setAsideDamagedProgressStore()) {
-            tellPlayer("the saved progress in " + dataDirectory() +
-                       " is damaged: the game starts afresh, and the next save sets it aside");
+            tellPlayer(ProgressNotice::Cause::Damaged,
+                       "the saved progress in " + dataDirectory() +
+                           " is damaged: the game starts afresh, and the next save sets it aside");
         }
     } else if (outcome == StoreRead::Empty) {
         // Nothing to keep, and nothing to set aside: the new store goes beside it.
         for (const JavaPtr<String>& file : *last_store_read_files) {
-            tellPlayer("the saved progress was empty: " + dataDirectory() + "/" + file->val() +
-                       " holds no bytes, and the game starts afresh");
+            tellPlayer(ProgressNotice::Cause::Empty, "the saved progress was empty: " + dataDirectory() +
+                                                         "/" + file->val() +
+                                                         " holds no bytes, and the game starts afresh");
         }
     }
     return outcome;
@@ -421,9 +422,10 @@ void HookCanvas::loadSavedData() {
         // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
         // it, and every save reads it again first.
         progress_store_held = true;
-        tellPlayer("the saved progress in " + dataDirectory() + " could not be read (" +
-                   reasonFor(last_store_read_error) +
-                   "): it is kept as it is, and the game tries again before each save");
+        tellPlayer(ProgressNotice::Cause::Unreadable,
+                   "the saved progress in " + dataDirectory() + " could not be read (" +
+                       reasonFor(last_store_read_error) +
+                       "): it is kept as it is, and the game tries again before each save");
     }
     if (data && !applyProgressRecord(data)) keepUnusableProgress(data);
     if (!data) resetGame(true);
@@ -438,8 +440,9 @@ void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
     progress_damaged_files = nullptr;
     progress_record_unusable = true;
     if (!setAsideDamagedProgressStore()) {
-        tellPlayer("the saved progress in " + dataDirectory() +
-                   " is damaged: the game starts afresh, and the next save sets it aside");
+        tellPlayer(ProgressNotice::Cause::Damaged,
+                   "the saved progress in " + dataDirectory() +
+                       " is damaged: the game starts afresh, and the next save sets it aside");
     }
 }
 
@@ -465,7 +468,8 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
     validateProgress();
     if (!applied) return true;
     reloaded = true;
-    tellPlayer("the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
+    tellPlayer(ProgressNotice::Cause::ReadAgain,
+               "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
     return true;
 }
 

@@ -381,8 +381,16 @@ void HookCanvas::renderListRows(bool categories) {
     }
 }
 
+bool HookCanvas::reachedTopLevel() const {
+    return levelThresholds && level >= levelThresholds->length - 1;
+}
+
 void HookCanvas::renderResult(bool promoted) {
-    drawRenderImage(promoted ? img_promoted_bg : img_demoted_bg, getParam(160), getParam(240), kCentred);
+    // The last level has none above it: its promotion says so. A bundle without that picture shows
+    // the usual one.
+    int32_t background = promoted ? img_promoted_bg : img_demoted_bg;
+    if (promoted && reachedTopLevel() && img_promoted_top_bg > 0) background = img_promoted_top_bg;
+    drawRenderImage(background, getParam(160), getParam(240), kCentred);
     const int32_t rank = level > 0 ? level : 0;
     const int32_t badge = imageEntry(img_ranking, rank);
     if (badge >= 0) {

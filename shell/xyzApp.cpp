@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdio>
 
+#include "library/File.h"
 #include "platform/device/DeviceNatives.h"
 #include "platform/files/FileSystemPaths.h"
 #include "sensor/TiltFeed.h"
 #include "shell/Display.h"
 #include "shell/EntryFunctions.h"
 #include "shell/GLViewSwitch.h"
+#include "shell/MIDlet.h"
 #include "shell/ShellGlobals.h"
 #include "shell/StartUp.h"
 #include "shell/TickerWake.h"
@@ -68,6 +70,22 @@ void xyzApp::launched() {
     });
     m_launched = true;
     _xyzLauncher();
+    showIcon();
+}
+
+void xyzApp::showIcon() {
+    // The icon the application's properties name, and the same picture at the sizes a desktop asks a
+    // window for, which the bundle keeps beside it.
+    const JavaPtr<java::lang::String> name =
+        jnew<javax::microedition::midlet::MIDlet>()->getAppProperty(jnew<java::lang::String>("MIDlet-Icon"));
+    if (!name || !name->endsWith(jnew<java::lang::String>(".png"))) return;
+    const JavaPtr<java::lang::String> stem = name->substring(0, name->length() - 4);
+    std::vector<std::string> paths{java::io::File(name).path->val()};
+    for (int size : kIconSizes) {
+        const JavaPtr<java::lang::String> sized = stem + "-" + size + ".png";
+        paths.push_back(java::io::File(sized).path->val());
+    }
+    m_host.showIcon(paths);
 }
 
 void xyzApp::tickerFinished() {

@@ -43,9 +43,13 @@ public:
     void cleanup();
     // The launch image chosen for the screen: a name in the bundle.
     static std::string launchImageName(bool highResolution, bool isIPad, int outputWidth, int outputHeight);
+    // The sizes of the application's icon the bundle keeps besides the icon itself.
+    static constexpr int kIconSizes[] = {16, 32, 48, 64, 128};
 
 private:
     void tickerFinished();
+    // Gives the window the application's icon, from the bundle.
+    void showIcon();
 
     platform::Host& m_host;
     bool m_cleanupHasBeenRun = false;

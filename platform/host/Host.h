@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -77,6 +78,9 @@ public:
     // for with "@2x.png", then ".png" added), until the first frame arrives. False when it cannot be
     // read: the screen stays black.
     virtual bool showLaunchImage(const std::string& path) = 0;
+    // The application's icon: PNG files of the same picture at the sizes a desktop asks for. A host
+    // with a window gives the window every one that can be read; false when none can.
+    virtual bool showIcon(const std::vector<std::string>&) { return false; }
     virtual void vibrate(int milliseconds) = 0;
     // Opens a web address with the desktop's handler; false when nothing could open it.
     virtual bool openUrl(const std::string& url) = 0;

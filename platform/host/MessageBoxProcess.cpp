@@ -1,15 +1,20 @@
 #include "platform/host/MessageBoxProcess.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstring>
-#include <mutex>
-#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -20,71 +25,259 @@ std::mutex programLock;  // guards program
 std::string program = "/proc/self/exe";
 
 constexpr const char* kBoxFlag = "--message-box";
+// How long the program waits for a box to end its group before killing the group itself.
+constexpr auto kEndGrace = std::chrono::seconds(5);
+// A box's text is at most this share of the screen's width, so that a box fits a small desktop.
+constexpr int kTextWidthPercent = 60;
+// What the windowing library's box adds around its text, on each side.
+constexpr int kBoxMargin = 14;
+// The font the windowing library's box draws with on X; measured with the same, lines fit exactly.
+constexpr const char* kBoxFontSet = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*";
+constexpr const char* kBoxFontLatin1 = "-*-*-medium-r-normal--0-120-*-*-p-0-iso8859-1";
+
+// Box process side. The library forks the process that draws, and that process keeps this one's
+// signal handlers: a signal ends it at once, while the box process itself only notes the request and
+// lets its watcher end the group, so that it can reap what it forked before it goes.
+pid_t boxPid = 0;
+volatile sig_atomic_t endRequested = 0;
+
+void onEndSignal(int) {
+    if (getpid() != boxPid) _exit(0);
+    endRequested = 1;
+}
+
+// Watches the lifeline (the box's standard input, whose other end only the program holds): at its end,
+// or at a signal, the group's other processes are told to end until this one has gone, its box with them.
+void watchLifeline() {
+    bool ending = false;
+    int tries = 0;
+    for (;;) {
+        if (!ending) {
+            pollfd lifeline{0, POLLIN, 0};
+            if (poll(&lifeline, 1, 100) > 0) {
+                char byte;
+                const ssize_t got = read(0, &byte, 1);
+                if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) ending = true;
+            }
+            if (endRequested) ending = true;
+            continue;
+        }
+        // Told again and again: the library may not have forked yet when the request came.
+        kill(0, tries < 50 ? SIGTERM : SIGKILL);
+        ++tries;
+        usleep(100 * 1000);
+    }
+}
+
+// The width of each line as the library's box will draw it, or an estimate without the font.
+class BoxTextMeasure {
+public:
+    BoxTextMeasure() {
+        std::setlocale(LC_ALL, "");
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr) return;
+        m_screenWidth = DisplayWidth(m_display, DefaultScreen(m_display));
+        char** missing = nullptr;
+        int missingCount = 0;
+        char* fallback = nullptr;
+        m_fontSet = XCreateFontSet(m_display, kBoxFontSet, &missing, &missingCount, &fallback);
+        if (missing != nullptr) XFreeStringList(missing);
+        if (m_fontSet == nullptr) m_font = XLoadQueryFont(m_display, kBoxFontLatin1);
+    }
+    ~BoxTextMeasure() {
+        if (m_fontSet != nullptr) XFreeFontSet(m_display, m_fontSet);
+        if (m_font != nullptr) XFreeFont(m_display, m_font);
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    BoxTextMeasure(const BoxTextMeasure&) = delete;
+    BoxTextMeasure& operator=(const BoxTextMeasure&) = delete;
+
+    int screenWidth() const { return m_screenWidth; }
+    int width(const std::string& line) const {
+        const int length = static_cast<int>(line.size());
+        if (m_fontSet != nullptr) {
+            XRectangle ink, logical;
+            Xutf8TextExtents(m_fontSet, line.data(), length, &ink, &logical);
+            return logical.width;
+        }
+        if (m_font != nullptr) return XTextWidth(m_font, line.data(), length);
+        return length * 9;
+    }
+
+private:
+    Display* m_display = nullptr;
+    XFontSet m_fontSet = nullptr;
+    XFontStruct* m_font = nullptr;
+    int m_screenWidth = 0;
+};
 
 }  // namespace
 
+MessageBoxProcess::~MessageBoxProcess() {
+    end();
+}
+
 bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::string& text) {
+    if (m_started) return false;
     std::string path;
     {
         std::lock_guard<std::mutex> guard(programLock);
         path = program;
+    }
+    int lifeline[2];
+    if (pipe2(lifeline, O_CLOEXEC) != 0) return false;
+    // A program started with its standard input closed gets the pipe there; moved up, it is still the
+    // box's input after the exec.
+    if (lifeline[0] <= 2) {
+        const int moved = fcntl(lifeline[0], F_DUPFD_CLOEXEC, 3);
+        close(lifeline[0]);
+        lifeline[0] = moved;
+        if (moved < 0) {
+            close(lifeline[1]);
+            return false;
+        }
     }
     std::string flag = kBoxFlag;
     std::string kindName = kind == Kind::Error ? "error" : "information";
     std::string titleCopy = title;
     std::string textCopy = text;
     char* argv[] = {path.data(), flag.data(), kindName.data(), titleCopy.data(), textCopy.data(), nullptr};
-    // The box starts with the signals as a fresh program has them, whatever this thread blocks.
+    // The box reads its lifeline as its input and writes nowhere: a program reading this one's output
+    // through a pipe must not wait for a box the player has not closed.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, lifeline[0], 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    // The box starts with the signals as a fresh program has them, whatever this thread blocks, and
+    // leads a group of its own, which it ends as one.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv, environ);
+    const int error = posix_spawn(&pid, path.c_str(), &files, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
-    if (error != 0) return false;
+    posix_spawn_file_actions_destroy(&files);
+    close(lifeline[0]);
+    if (error != 0) {
+        close(lifeline[1]);
+        return false;
+    }
     m_pid = pid;
+    m_lifeline = lifeline[1];
+    m_started = true;
+    m_reaper = std::thread([this] { reap(); });
     return true;
 }
 
-void MessageBoxProcess::waitUntilClosed(const std::function<bool()>& stop) {
-    while (m_pid > 0) {
+void MessageBoxProcess::reap() {
+    // Waited for without reaping first: until it is reaped, the box's id cannot be given to another
+    // process, so its group can still be signalled safely.
+    siginfo_t info;
+    int waited;
+    while ((waited = waitid(P_PID, m_pid, &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (waited == 0) {
+        // However the box ended, what it drew with goes with it.
+        kill(-m_pid, SIGKILL);
         int status = 0;
-        const pid_t done = waitpid(m_pid, &status, WNOHANG);
-        if (done == m_pid || (done < 0 && errno != EINTR)) {
-            m_pid = -1;
-            return;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (stop && stop()) {
-            end();
-            return;
-        }
+    }
+    m_reaped = true;
+    m_reapedSignal.notify_all();
+}
+
+bool MessageBoxProcess::closed() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return !m_started || m_reaped;
+}
+
+void MessageBoxProcess::waitUntilClosed(const std::function<bool()>& stop) {
+    while (!closed()) {
+        if (stop && stop()) break;
         if (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    end();
 }
 
 void MessageBoxProcess::end() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    if (!m_started) return;
+    if (m_lifeline >= 0) {
+        close(m_lifeline);
+        m_lifeline = -1;
     }
-    m_pid = -1;
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        // The box ends what it drew with and then itself; the lifeline would tell it too, a little later.
+        if (!m_reaped) kill(-m_pid, SIGTERM);
+        if (!m_reapedSignal.wait_for(guard, kEndGrace, [this] { return m_reaped; })) kill(-m_pid, SIGKILL);
+    }
+    if (m_reaper.joinable()) m_reaper.join();
+}
+
+std::string MessageBoxProcess::wrapText(const std::string& text, int width,
+                                        const std::function<int(const std::string&)>& measure) {
+    std::string wrapped;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line;
+        size_t at = start;
+        while (at < end) {
+            size_t space = text.find(' ', at);
+            if (space == std::string::npos || space > end) space = end;
+            const std::string word = text.substr(at, space - at);
+            if (line.empty()) {
+                line = word;
+            } else if (measure(line + " " + word) <= width) {
+                line += " " + word;
+            } else {
+                wrapped += line + "\n";
+                line = word;
+            }
+            at = space + 1;
+        }
+        wrapped += line;
+        if (end < text.size()) wrapped += "\n";
+        start = end + 1;
+    }
+    return wrapped;
 }
 
 bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     if (argc != 5 || std::strcmp(argv[1], kBoxFlag) != 0) return false;
+    boxPid = getpid();
+    // The group ended at the end is the box's own, also when it was started by hand.
+    if (getpgrp() != boxPid) setpgid(0, 0);
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    std::thread(watchLifeline).detach();
+    std::string text = argv[4];
+    {
+        const BoxTextMeasure measure;
+        if (measure.screenWidth() > 0) {
+            const int width = measure.screenWidth() * kTextWidthPercent / 100 - 2 * kBoxMargin;
+            text = wrapText(text, width, [&](const std::string& line) { return measure.width(line); });
+        }
+    }
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.
-    SDL_ShowSimpleMessageBox(flags, argv[3], argv[4], nullptr);
+    if (!endRequested) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), nullptr);
     return true;
 }
 

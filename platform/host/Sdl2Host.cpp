@@ -1,6 +1,8 @@
 #include "platform/host/Sdl2Host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -261,7 +263,7 @@ int Sdl2Host::run(HostEvents& events) {
         // The notices still up go with the program.
         std::lock_guard<std::mutex> guard(m_noticeLock);
         m_noticesClosed = true;
-        for (MessageBoxProcess& box : m_noticeBoxes) box.end();
+        for (const std::unique_ptr<MessageBoxProcess>& box : m_noticeBoxes) box->end();
         m_noticeBoxes.clear();
     }
     std::string failure;
@@ -538,6 +540,56 @@ bool Sdl2Host::showLaunchImage(const std::string& path) {
     return true;
 }
 
+bool Sdl2Host::showIcon(const std::vector<std::string>& paths) {
+    auto icons = std::make_shared<std::vector<LaunchImage>>();
+    for (const std::string& path : paths) {
+        auto icon = loadLaunchImage(path);
+        const bool sizeKnown =
+            icon && std::any_of(icons->begin(), icons->end(), [&](const LaunchImage& other) {
+                return other.width == icon->width && other.height == icon->height;
+            });
+        if (icon && !sizeKnown) icons->push_back(std::move(*icon));
+    }
+    if (icons->empty()) return false;
+    runOnMain(
+        [this, icons] {
+            if (m_window->lostDisplay) return;
+            // The desktop picks the size it needs from all of them (a title bar, a task bar, a
+            // switcher); without X, the window gets the largest.
+            const auto largest = std::max_element(
+                icons->begin(), icons->end(), [](const auto& a, const auto& b) { return a.width < b.width; });
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormatFrom(largest->pixels.data(), largest->width, largest->height,
+                                                   32, largest->width * 4, SDL_PIXELFORMAT_ABGR8888);
+            if (surface != nullptr) {
+                SDL_SetWindowIcon(m_window->window, surface);
+                SDL_FreeSurface(surface);
+            }
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (!SDL_GetWindowWMInfo(m_window->window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+            // Each size as its width, height and 0xAARRGGBB pixels, in longs as Xlib wants them.
+            std::vector<unsigned long> property;
+            for (const LaunchImage& icon : *icons) {
+                property.push_back(static_cast<unsigned long>(icon.width));
+                property.push_back(static_cast<unsigned long>(icon.height));
+                for (uint32_t word : icon.pixels) {
+                    const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF,
+                                   a = word >> 24;
+                    property.push_back((a << 24) | (r << 16) | (g << 8) | b);
+                }
+            }
+            Display* display = info.info.x11.display;
+            const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+            XChangeProperty(display, info.info.x11.window, icon, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(property.data()),
+                            static_cast<int>(property.size()));
+            XFlush(display);
+        },
+        false);
+    return true;
+}
+
 void Sdl2Host::showFailure(const std::string& message) {
     std::lock_guard<std::mutex> guard(m_failureLock);
     if (m_failure.empty()) m_failure = message;
@@ -549,9 +601,11 @@ void Sdl2Host::showNotice(const std::string& message) {
         std::find(m_noticesSaid.begin(), m_noticesSaid.end(), message) != m_noticesSaid.end())
         return;
     m_noticesSaid.push_back(message);
-    MessageBoxProcess box;
-    if (box.start(MessageBoxProcess::Kind::Information, m_options.title, message))
-        m_noticeBoxes.push_back(box);
+    // Boxes the player has closed are reaped already; only their records go here.
+    std::erase_if(m_noticeBoxes, [](const std::unique_ptr<MessageBoxProcess>& box) { return box->closed(); });
+    auto box = std::make_unique<MessageBoxProcess>();
+    if (box->start(MessageBoxProcess::Kind::Information, m_options.title, message))
+        m_noticeBoxes.push_back(std::move(box));
 }
 
 void Sdl2Host::vibrate(int) {

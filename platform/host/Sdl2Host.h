@@ -60,6 +60,7 @@ public:
     HostScreen screen() const override;
     void presentFrame(const std::uint32_t* pixels, int width, int height, int stride) override;
     bool showLaunchImage(const std::string& path) override;
+    bool showIcon(const std::vector<std::string>& paths) override;
     // A desktop has nothing to vibrate; the request is counted.
     void vibrate(int milliseconds) override;
     bool openUrl(const std::string& url) override;
@@ -137,7 +138,7 @@ private:
     std::string m_failure;
     std::mutex m_noticeLock;  // guards the three below
     std::vector<std::string> m_noticesSaid;
-    std::vector<MessageBoxProcess> m_noticeBoxes;
+    std::vector<std::unique_ptr<MessageBoxProcess>> m_noticeBoxes;
     bool m_noticesClosed = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};

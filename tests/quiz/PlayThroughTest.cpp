@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "graphics/Image.h"
 #include "media/Player.h"
 #include "platform/files/FileSystemPaths.h"
+#include "quiz/ProgressNotice.h"
 #include "rms/RecordStore.h"
 #include "runtime/LockObject.h"
 #include "tests/quiz/FlowFixtures.h"
@@ -224,6 +226,59 @@ TEST_F(PlayThrough, ThePromotionToTheLastLevelShowsItsBadge) {
         << "something stands under the place of a star not shown";
 }
 
+// A promotion below the top asks the player to climb on; the promotion to the last level (30, counted
+// from 1) tells the player it is the top instead: the screen shows the words of its own picture.
+TEST_F(PlayThrough, ThePromotionToTheLastLevelSaysItIsTheTop) {
+    start();
+    tapAt(159, 200);
+    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    ASSERT_TRUE(H::levelThresholds);
+    // The words under the badge, clear of the badge and of the continue button.
+    const auto wordsOf = [](const std::vector<uint32_t>& pixels, int width) {
+        std::vector<uint32_t> band;
+        for (int y = 236; y < 330; ++y)
+            for (int x = 10; x < 310; ++x)
+                band.push_back(pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF);
+        return band;
+    };
+    const auto picture = [&](int32_t id) {
+        JavaPtr<javax::microedition::lcdui::Image> scratch =
+            javax::microedition::lcdui::Image::createImage(320, 480);
+        canvas().HookCanvas::drawImageIDNoTransform(
+            scratch->getGraphics(), id, 0, 0, 0,
+            javax::microedition::lcdui::Graphics::TOP | javax::microedition::lcdui::Graphics::LEFT);
+        auto rgb = jnew<JArray<int>>(320 * 480);
+        scratch->getRGB(rgb, 0, 320, 0, 0, 320, 480);
+        return wordsOf(std::vector<uint32_t>(rgb->begin(), rgb->end()), 320);
+    };
+    std::vector<std::vector<uint32_t>> shown;
+    for (int reached : {28, 29}) {
+        SCOPED_TRACE(reached);
+        canvas().level = reached - 1;
+        canvas().level_points = H::levelThresholds->data[reached - 1];
+        answer(true);
+        ASSERT_TRUE(settle(H::GAMESTATE_PROMOTED));
+        ASSERT_EQ(canvas().level, reached);
+        driver->runPasses(5);
+        ASSERT_TRUE(driver->waitUntilShown());
+        const platform::HeadlessFrame frame = driver->host.latestFrame();
+        ASSERT_EQ(frame.width, 320);
+        // The frame's words are bytes R, G, B, A; the picture's 0xAARRGGBB.
+        std::vector<uint32_t> rgb(frame.pixels.size());
+        std::transform(frame.pixels.begin(), frame.pixels.end(), rgb.begin(),
+                       [](uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); });
+        shown.push_back(wordsOf(rgb, frame.width));
+        const bool top = reached == H::levelThresholds->length - 1;
+        ASSERT_GT(top ? canvas().img_promoted_top_bg : canvas().img_promoted_bg, 0);
+        EXPECT_EQ(shown.back(), picture(top ? canvas().img_promoted_top_bg : canvas().img_promoted_bg));
+        canvas().ranking_screen_timer = 0;
+        tapAt(280, 437);
+        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]) << "the last level's promotion says what every other one says";
+}
+
 TEST_F(PlayThrough, FinishedTestCompletesWithItsCueAndGreysContinue) {
     start();
     tapAt(159, 200);
@@ -419,22 +474,32 @@ TEST_F(PlayThrough, FailedSaveIsReportedAndTheNextSaveMakesUpForIt) {
     EXPECT_EQ(canvas().level, 1);
 }
 
-// A failed save is said once per kind of failure, with the directory and the system's reason, and
-// again after a save that worked.
+// A failed save is said on stderr once per kind of failure, with the directory and the system's
+// reason, and again after a save that worked; in the window once per cause, in the player's words.
 TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
     using Kind = testsupport::FileOperationFaults::Kind;
+    using Cause = ProgressNotice::Cause;
     struct Save {
         Kind kind;
         int error;  // 0: the save works
         bool said;
+        std::optional<Cause> shown;  // the notice this save adds in the window
     };
     const Save saves[] = {
-        {Kind::Open, EROFS, true},   {Kind::Open, EROFS, false},   {Kind::Write, EROFS, false},
-        {Kind::Write, ENOSPC, true}, {Kind::Fsync, ENOSPC, false}, {Kind::Open, 0, false},
-        {Kind::Write, ENOSPC, true}, {Kind::Rename, EIO, true},
+        {Kind::Open, EROFS, true, Cause::ReadOnly},
+        {Kind::Open, EROFS, false, {}},
+        {Kind::Write, EROFS, false, {}},
+        {Kind::Write, ENOSPC, true, Cause::Full},
+        {Kind::Fsync, ENOSPC, false, {}},
+        {Kind::Open, 0, false, {}},
+        {Kind::Write, ENOSPC, true, {}},
+        {Kind::Rename, EIO, true, Cause::NotSaved},
+        {Kind::Open, EACCES, true, {}},
+        {Kind::Rename, EDQUOT, true, {}},
     };
     start();
     newTest();
+    std::vector<std::string> shown;
     int n = 0;
     for (const Save& save : saves) {
         SCOPED_TRACE("save " + std::to_string(n++));
@@ -449,7 +514,10 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
         const std::string expected = "quill: the progress could not be saved in " + data.path().string() +
                                      ": " + std::strerror(save.error) + "; the next save tries again\n";
         EXPECT_EQ(output, save.said ? expected : "");
+        if (save.shown) shown.push_back(ProgressNotice::text(*save.shown));
+        EXPECT_EQ(driver->host.noticesShown(), shown);
     }
+    for (const std::string& notice : shown) EXPECT_EQ(notice.find('/'), std::string::npos) << notice;
 }
 
 // Reading the progress fails at start-up without the store being damaged (a file that would not
@@ -517,11 +585,9 @@ TEST_F(PlayThrough, ProgressThatCouldNotBeReadIsKeptAndReadAgain) {
                 EXPECT_EQ(canvas().level, 3);
                 EXPECT_EQ(fileBytes(store), before) << "nothing of the fresh session was written";
                 ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
-                const std::string cannot =
-                    "the saved progress in " + data.path().string() + " could not be read (" + fault.reason +
-                    "): it is kept as it is, and the game tries again before each save";
-                const std::string again = "the saved progress in " + data.path().string() +
-                                          " could be read now: the game goes on from it";
+                // In the player's words; stderr has the technical lines.
+                const std::string cannot = ProgressNotice::text(ProgressNotice::Cause::Unreadable);
+                const std::string again = ProgressNotice::text(ProgressNotice::Cause::ReadAgain);
                 const std::vector<std::string> notices = driver->host.noticesShown();
                 EXPECT_EQ(std::count(notices.begin(), notices.end(), cannot), 1) << notices.size();
                 EXPECT_EQ(std::count(notices.begin(), notices.end(), again), 1) << notices.size();

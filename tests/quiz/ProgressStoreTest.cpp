@@ -13,6 +13,7 @@
 
 #include "engine/AppMidlet.h"
 #include "platform/host/HeadlessHost.h"
+#include "quiz/ProgressNotice.h"
 #include "rms/RecordStore.h"
 #include "tests/quiz/QuizFixtures.h"
 #include "tests/support/FileOperationFaults.h"
@@ -164,13 +165,17 @@ TEST_F(ProgressStore, AReadErrorAtAnyReadOfTheStartIsNeverTakenForLostProgress) 
             const std::string cannot = "the saved progress in " + data().string() + " could not be read (" +
                                        mode.reason +
                                        "): it is kept as it is, and the game tries again before each save";
-            EXPECT_EQ(occurrences(host->noticesShown(), cannot), 1u);
+            EXPECT_EQ(
+                occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::Unreadable)),
+                1u);
             EXPECT_NE(output.find("quill: " + cannot + "\n"), std::string::npos) << output;
             // The fault lifted: the next save reads the progress and the game goes on from it.
             play(1, 3);
             EXPECT_EQ(canvas->level, 2);
             EXPECT_EQ(canvas->test_right, 5);
-            EXPECT_EQ(occurrences(host->noticesShown(), "could be read now: the game goes on from it"), 1u);
+            EXPECT_EQ(
+                occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::ReadAgain)),
+                1u);
             EXPECT_EQ(fileBytes(store()), saved) << "nothing of the fresh session written over it";
             play(2, 6);
             restart();
@@ -221,7 +226,8 @@ TEST_F(ProgressStore, DamageAnywhereIsKeptAndSaid) {
         const std::string said = "the saved progress in " + data().string() + " is damaged: it is kept as " +
                                  (data() / "rs_1.damaged").string() + ", and the game starts afresh";
         EXPECT_EQ(output, "quill: " + said + "\n");
-        EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+        EXPECT_EQ(host->noticesShown(),
+                  std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Damaged)});
         EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), damage.bytes);
         // The fresh game is saved beside it, and found by the next start.
         play(1, 1);
@@ -257,7 +263,8 @@ TEST_F(ProgressStore, ARecordItCannotUseIsKeptAndSaid) {
         const std::string said = "the saved progress in " + data().string() + " is damaged: it is kept as " +
                                  (data() / "rs_1.damaged").string() + ", and the game starts afresh";
         EXPECT_EQ(output, "quill: " + said + "\n");
-        EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+        EXPECT_EQ(host->noticesShown(),
+                  std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Damaged)});
         play(1, 1);
         EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), kept);
         restart();
@@ -443,7 +450,7 @@ TEST_F(ProgressStore, EveryBitOfTheHeaderFlippedIsKeptAndSaid) {
             if (output.empty()) silent.push_back(where);
             EXPECT_EQ(output, "quill: " + damagedSaid("rs_1.damaged") + "\n");
             ASSERT_FALSE(host->noticesShown().empty());
-            EXPECT_EQ(host->noticesShown().back(), damagedSaid("rs_1.damaged"));
+            EXPECT_EQ(host->noticesShown().back(), ProgressNotice::text(ProgressNotice::Cause::Damaged));
             EXPECT_EQ(canvas->level, 0);
             EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), flipped);
             EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1.damaged"});
@@ -464,7 +471,7 @@ TEST_F(ProgressStore, AnEmptiedStoreIsSaidOnce) {
     const std::string said =
         "the saved progress was empty: " + store().string() + " holds no bytes, and the game starts afresh";
     EXPECT_EQ(output, "quill: " + said + "\n");
-    EXPECT_EQ(occurrences(host->noticesShown(), said), 1u);
+    EXPECT_EQ(occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::Empty)), 1u);
     EXPECT_EQ(canvas->level, 0);
     play(1, 1);
     restart();

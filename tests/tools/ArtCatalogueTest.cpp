@@ -222,6 +222,10 @@ TEST(ArtCatalogue, EveryControlIsDrawnBeforeItIsPressed) {
                         {{"PROMOTED_BG", 0, 0}, {"RANKING_BUTTON_NORMAL", 241, 395}},
                         {"RANKING_BUTTON_CLICK", 241, 395},
                         true});
+    controls.push_back({"the last level's continue button",
+                        {{"PROMOTED_TOP_BG", 0, 0}, {"RANKING_BUTTON_NORMAL", 241, 395}},
+                        {"RANKING_BUTTON_CLICK", 241, 395},
+                        true});
     for (int scale : {1, 2}) {
         std::vector<std::vector<bool>> barInks;
         for (const Control& control : controls) {
@@ -631,6 +635,9 @@ TEST(ArtCatalogue, ResultScreensKeepTheirWordsClearOfWhatTheQuizDrawsOnThem) {
         {"PROMOTED_BG", "badge", 120 - badge.width / 2, 170 - badge.height / 2, badge.width, badge.height},
         {"PROMOTED_BG", "big star", 116 - star.width / 2, 389 - star.height / 2, star.width, star.height},
         {"PROMOTED_BG", "continue button", 241, 395, 79, 85},
+        {"PROMOTED_TOP_BG", "badge", 120 - badge.width / 2, 170 - badge.height / 2, badge.width,
+         badge.height},
+        {"PROMOTED_TOP_BG", "continue button", 241, 395, 79, 85},
         {"DEMOTED_BG", "badge", 120 - badge.width / 2, 425 - badge.height / 2, badge.width, badge.height},
         {"DEMOTED_BG", "continue button", 241, 395, 79, 85},
     };
@@ -667,6 +674,9 @@ TEST(ArtCatalogue, CardsStandInsideTheScreen) {
           centred("RANKING_8", 120, 170),
           centred("BIG_STAR_SILVER", 116, 389),
           {"RANKING_BUTTON_NORMAL", 241, 395}},
+         false},
+        {"promoted to the last level",
+         {{"PROMOTED_TOP_BG", 0, 0}, centred("RANKING_30", 120, 170), {"RANKING_BUTTON_NORMAL", 241, 395}},
          false},
         {"demoted",
          {{"DEMOTED_BG", 0, 0}, centred("RANKING_1", 120, 425), {"RANKING_BUTTON_NORMAL", 241, 395}},

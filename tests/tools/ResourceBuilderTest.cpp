@@ -242,12 +242,15 @@ TEST(ResourceBuilder, CuesAreShortDistinctWavFiles) {
 
 TEST(ResourceBuilder, PicturesUseTheCanvasIdsAndDoubleAtHighResolution) {
     const auto& pictures = resbuild::ArtCatalogue::pictures();
-    EXPECT_EQ(pictures.size(), 136u);
+    EXPECT_EQ(pictures.size(), 137u);
     std::set<int> ids;
     for (const auto& spec : pictures) {
         EXPECT_TRUE(ids.insert(spec.lowId).second && ids.insert(spec.highId).second) << spec.name;
-        // The last badge came after the sound cues, its two ids side by side.
-        if (spec.lowId == HookCanvas::RESID_RANKING_30_LOW) continue;
+        // The last badge and the last level's promotion came after the sound cues, their ids side by
+        // side.
+        if (spec.lowId == HookCanvas::RESID_RANKING_30_LOW ||
+            spec.lowId == HookCanvas::RESID_PROMOTED_TOP_BG_LOW)
+            continue;
         EXPECT_GT(spec.highId, HookCanvas::RESID_MAIN_FONT_HIGH_IMAGE_PALETTE) << spec.name;
         EXPECT_LT(spec.lowId, HookCanvas::RESID_MAIN_FONT_HIGH) << spec.name;
     }
@@ -262,6 +265,7 @@ TEST(ResourceBuilder, PicturesUseTheCanvasIdsAndDoubleAtHighResolution) {
         {HookCanvas::RESID_GAME_BG_4_LOW, HookCanvas::RESID_GAME_BG_4_HIGH, "GAME_BG_4"},
         {HookCanvas::RESID_RANKING_29_LOW, HookCanvas::RESID_RANKING_29_HIGH, "RANKING_29"},
         {HookCanvas::RESID_RANKING_30_LOW, HookCanvas::RESID_RANKING_30_HIGH, "RANKING_30"},
+        {HookCanvas::RESID_PROMOTED_TOP_BG_LOW, HookCanvas::RESID_PROMOTED_TOP_BG_HIGH, "PROMOTED_TOP_BG"},
         {HookCanvas::RESID_CHOOSER_BG_2_LOW, HookCanvas::RESID_CHOOSER_BG_2_HIGH, "CHOOSER_BG_2"},
     };
     for (const Named& n : named) {

@@ -50,6 +50,7 @@ enum Scene {
     kGame,
     kGameInfo,
     kPromoted,
+    kPromotedTop,
     kDemoted,
     kComplete,
     kCompletePractice,
@@ -226,6 +227,7 @@ const std::vector<PictureSpec> kPictures = {
     {147, 290, "RANKING_28", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 28},
     {148, 291, "RANKING_29", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 29},
     {313, 314, "RANKING_30", kBadgeWidth, kBadgeHeight, PictureKind::Ranking, 30},
+    {315, 316, "PROMOTED_TOP_BG", 320, 480, PictureKind::Screen, kPromotedTop},
 };
 
 // Screen points of the soft bubbles behind every screen, in the base layout: one set for all, so the
@@ -301,6 +303,7 @@ int barTopOf(int scene) {
         case kDemoted:
             return 340;  // the level's badge sits on the bar, beside the continue button
         case kPromoted:
+        case kPromotedTop:
         case kComplete:
         case kCompletePractice:
             return 480;  // whole-screen pictures: no bar
@@ -516,13 +519,20 @@ void paintScene(Painter& p, int scene) {
             drawBarButton(p, 251, 403, kSymbolBack, kButton);
             break;
         case kPromoted:
+        case kPromotedTop:
             p.text("Promoted!", 160, 34, 38, true, kWhite, Align::Centre, 300);
             // The quiz puts the level's badge, with the next star it asks for, across (8..232, 122..218);
             // the arrow stands clear of it.
             drawUpDownDisc(p, 276, 170, 30, true);
-            p.text("You have moved up a level.", 160, 246, 18, true, kWhite, Align::Centre, 300);
-            p.paragraph("Answer well to keep climbing, all the way to level 30.", 160, 276, 280, 15, 19,
-                        false, kPale, 318, Align::Centre);
+            if (scene == kPromotedTop) {
+                p.text("You have reached the top.", 160, 246, 18, true, kWhite, Align::Centre, 300);
+                p.paragraph("Level 30 is the last: answer well to pass it and complete the test.", 160, 276,
+                            280, 15, 19, false, kPale, 318, Align::Centre);
+            } else {
+                p.text("You have moved up a level.", 160, 246, 18, true, kWhite, Align::Centre, 300);
+                p.paragraph("Answer well to keep climbing, all the way to level 30.", 160, 276, 280, 15, 19,
+                            false, kPale, 318, Align::Centre);
+            }
             break;
         case kDemoted:
             p.text("Demoted", 160, 34, 38, true, kWhite, Align::Centre, 300);
@@ -734,6 +744,22 @@ ArtCanvas ArtCatalogue::drawSplash(int scale, bool flat) {
     }
     g.line(230, 110, 170, 240, 6, kAccent);
     g.star(230, 110, 18, 6, 4, kWhite);
+    return canvas;
+}
+
+ArtCanvas ArtCatalogue::drawIcon(int size, bool flat) {
+    ArtCanvas canvas(size, size);
+    // Laid out on 64 units; the corners stay clear for the desktop's own background.
+    Painter g{canvas, size / 64.0, 0, 0, nullptr};
+    if (flat) {
+        g.box(0, 0, 64, 64, 12, kNight);
+        return canvas;
+    }
+    g.box(0, 0, 64, 64, 12, kNight);
+    g.box(9, 26, 22, 28, 3, kPaper);
+    g.box(33, 26, 22, 28, 3, kPaper);
+    g.line(48, 8, 30, 44, 4, kAccent);
+    g.star(48, 8, 7, 2.5, 4, kWhite);
     return canvas;
 }
 

@@ -57,6 +57,8 @@ public:
                           const std::string& fontPath = ArtLettering::kDefaultFontPath);
     // The splash picture (320 x 480 times scale) and loading frame i (0-7) of the loading animation.
     static ArtCanvas drawSplash(int scale, bool flat);
+    // The application's icon, size pixels square: the splash's quill and book on its night sky.
+    static ArtCanvas drawIcon(int size, bool flat);
     static ArtCanvas drawLoadingFrame(int frame, int scale, bool flat);
 };
 

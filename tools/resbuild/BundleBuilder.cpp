@@ -292,6 +292,9 @@ BundleFiles BundleBuilder::build(const BundleOptions& options) {
     // Start-up pictures and the loading animation, read by file name.
     files[kSplashLow] = pngOf(ArtCatalogue::drawSplash(1, flat));
     files[kSplashHigh] = pngOf(ArtCatalogue::drawSplash(2, flat));
+    // The application's icon ("MIDlet-Icon"), and beside it the sizes a desktop asks a window for.
+    files[kIcon] = pngOf(ArtCatalogue::drawIcon(kIconSizes[0], flat));
+    for (int size : kIconSizes) files[iconName(size)] = pngOf(ArtCatalogue::drawIcon(size, flat));
     for (int i = 1; i <= kLoadingFrames; ++i) {
         files[loadingFrameName(i, false)] = pngOf(ArtCatalogue::drawLoadingFrame(i - 1, 1, flat));
         files[loadingFrameName(i, true)] = pngOf(ArtCatalogue::drawLoadingFrame(i - 1, 2, flat));

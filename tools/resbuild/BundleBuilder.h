@@ -45,7 +45,7 @@ public:
     // the dark title panels and the score.
     static constexpr uint32_t kMainTextColour = 0x1A2444;
     static constexpr uint32_t kNumbersColour = 0xFFFFFF;
-    static constexpr int kResourceCount = 315;
+    static constexpr int kResourceCount = 317;
     static constexpr int kTestBankRecords = 436;
 
     // Throws ContentError or BuildError.

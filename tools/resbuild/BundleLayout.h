@@ -20,6 +20,12 @@ inline constexpr const char* kRuntimeFontName = "tsbmpfnt";
 // Bundle names of "/Default.png" and "/Default@2x.png": a name ending ".png" is stored ending "_png".
 inline constexpr const char* kSplashLow = "Default_png";
 inline constexpr const char* kSplashHigh = "Default@2x_png";
+// "/Icon.png", the application's icon, and the same at each size a desktop asks for: "/Icon-16.png" ...
+inline constexpr const char* kIcon = "Icon_png";
+inline constexpr int kIconSizes[] = {64, 16, 32, 48, 128};
+inline std::string iconName(int size) {
+    return "Icon-" + std::to_string(size) + "_png";
+}
 // The test bank must hold more records than the quiz's no-repeat ring.
 inline constexpr int kRepeatRingLength = 435;
 

@@ -1,0 +1,45 @@
+#include "quiz/ProgressNotice.h"
+
+#include <cerrno>
+
+std::string ProgressNotice::text(Cause cause) {
+    switch (cause) {
+        case Cause::ReadOnly:
+            return "Your progress is not being saved: the folder Quill keeps it in cannot be written to. "
+                   "You can play on, but what you do now is lost when Quill closes, unless that folder "
+                   "can be written to again.";
+        case Cause::Full:
+            return "Your progress is not being saved: the disk is full. You can play on, and Quill "
+                   "saves again as soon as there is room: free some space to keep what you do now.";
+        case Cause::NotSaved:
+            return "Your progress could not be saved just now. You can play on: Quill tries again "
+                   "after each answer.";
+        case Cause::Unreadable:
+            return "Your saved progress could not be read. It is kept as it is, and nothing you play "
+                   "now replaces it: Quill tries to read it again before each save. If this goes on, "
+                   "close Quill and start it again.";
+        case Cause::Damaged:
+            return "Your saved progress was damaged and could not be used, so the game starts afresh. "
+                   "The damaged copy is kept, in case it can be mended.";
+        case Cause::Empty:
+            return "Your saved progress was empty, so there was nothing to go on from: the game starts "
+                   "afresh.";
+        case Cause::ReadAgain:
+            return "Your saved progress could be read after all: the game goes on from it.";
+    }
+    return {};
+}
+
+ProgressNotice::Cause ProgressNotice::causeOfFailedSave(int error) {
+    switch (error) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return Cause::ReadOnly;
+        case ENOSPC:
+        case EDQUOT:
+            return Cause::Full;
+        default:
+            return Cause::NotSaved;
+    }
+}

@@ -1,0 +1,24 @@
+// What the player is told when the progress cannot be kept or read: one text per cause, in the
+// player's words (what became of the progress and what they can do), without paths or system errors,
+// which the technical line on stderr carries. The texts live here together so that every reader and
+// writer of the progress says the same thing the same way.
+#pragma once
+
+#include <string>
+
+class ProgressNotice {
+public:
+    enum class Cause {
+        ReadOnly,    // the data folder cannot be written to
+        Full,        // no room left on the device
+        NotSaved,    // a save failed for any other reason
+        Unreadable,  // the stored progress could not be read; it is kept and read again before saving
+        Damaged,     // the stored progress is damaged; the game starts afresh, the damaged copy kept
+        Empty,       // the store file holds no bytes; the game starts afresh beside it
+        ReadAgain,   // progress that could not be read has been read after all
+    };
+
+    static std::string text(Cause cause);
+    // The cause of a failed save from the errno of the call that failed (0 or negative: none known).
+    static Cause causeOfFailedSave(int error);
+};

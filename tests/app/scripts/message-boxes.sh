@@ -1,0 +1,242 @@
+#!/bin/sh
+# The program's message boxes, drawn by the windowing library on a real X display with a window manager
+# (Xvfb 640 pixels wide, openbox). However the program ends (its window closed, SIGTERM, SIGINT, SIGKILL,
+# a crash, the display gone), no process of its boxes is left once it has gone; a box the player closes
+# is reaped at once, not left a zombie; a box writes nothing where the program writes. A save refused by
+# a read-only and by a full data folder (failures preloaded into the program) is said in one box for
+# many saves, in the player's words (no "/") and at most 60% of the screen wide. The window shows the
+# application's icon.
+# Usage: message-boxes.sh QUILL BUNDLE FAILING_SAVES_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
+# xprop and perl.
+quill=$1 bundle=$2 shim=$3 work=$4
+rm -rf "$work" && mkdir -p "$work" || exit 1
+for tool in Xvfb openbox xdotool xwininfo xprop perl; do
+    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
+done
+failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+. "$(dirname "$0")/private-display.sh"
+start_private_display "$work" 640x800x24 || exit 1
+DISPLAY=:$n openbox --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+wm=$!
+trap 'kill $wm $xvfb 2>/dev/null' EXIT
+tries=0
+until [ -e "$work/wm-ready" ] || [ $tries -gt 600 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+[ -e "$work/wm-ready" ] || { echo "FAIL openbox did not start"; cat "$work/openbox.log"; exit 1; }
+screen_width=640
+
+# launch NAME [VARIABLE=VALUE...]: starts quill in the window, every process of the run marked with
+# QUILL_BOX_RUN=NAME and this script's own id; sets pid.
+launch() {
+    name=$1
+    shift
+    # A command started in the background by a shell without job control ignores SIGINT: perl puts
+    # it back as a program started from a terminal has it.
+    perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or exit 127' env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" "$@" \
+        "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/$name.out" 2>"$work/$name.err" &
+    pid=$!
+}
+
+# A data folder whose store is damaged: the first menu sets it aside and says so in a box.
+damaged_data() {
+    rm -rf "$work/data" && mkdir -p "$work/data" && printf 'not a record store' >"$work/data/rs_1"
+}
+
+# wait_box: waits for the program's box and the process the library draws it with; sets box, drawer
+# and boxwin (the box's window), empty when they did not come.
+wait_box() {
+    box= drawer= boxwin=
+    tries=0
+    while [ -z "$drawer" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
+        box=$(pgrep -P $pid -f -- --message-box | head -1)
+        [ -n "$box" ] && drawer=$(pgrep -P $box | head -1)
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    boxes="$(identity "$box") $(identity "$drawer")"
+    game=$(DISPLAY=:$n timeout 30 xdotool search --pid $pid --name '^Quill$' 2>/dev/null | head -1)
+    game=$(printf '0x%x' "$game")
+    tries=0
+    while [ -n "$drawer" ] && [ -z "$boxwin" ] && [ $tries -lt 600 ]; do
+        # The box's window carries the title as the desktop's name only, which xwininfo reads.
+        boxwin=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null |
+            sed -n 's/^ *\(0x[0-9a-f]*\) "Quill":.*/\1/p' | grep -vx "$game" | head -1)
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+}
+
+# A process as its id and start time, which no later process given the same id shares.
+identity() {
+    [ -n "$1" ] && echo "$1:$(cut -d')' -f2 /proc/$1/stat 2>/dev/null | cut -d' ' -f21)"
+}
+
+# The processes marked for run NAME, and those of the identities given (zombies too) still there.
+left() {
+    name=$1
+    shift
+    for environment in /proc/[0-9]*/environ; do
+        if { tr '\0' '\n' <"$environment"; } 2>/dev/null | grep -qx "QUILL_BOX_RUN=$name-$$"; then
+            p=${environment#/proc/}
+            echo "${p%/environ}"
+        fi
+    done
+    for known in "$@"; do [ "$(identity ${known%%:*})" = "$known" ] && echo "${known%%:*}"; done
+}
+
+# ends_quill: waits for quill to end (two minutes at most); sets status.
+ends_quill() {
+    (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
+    guard=$!
+    wait $pid
+    status=$?
+    kill $guard 2>/dev/null
+}
+
+# check_box NAME WANT: the box's text says WANT, has no "/", and its window is at most 60% of the screen
+# wide.
+check_box() {
+    said=$(tr '\0' '\n' <"/proc/$box/cmdline" | tail -n +5)
+    printf '%s' "$said" | grep -qF -- "$2" || fail "$1: the box says '$said' (want '$2')"
+    case $said in */*) fail "$1: the box's text has a '/': $said" ;; esac
+    width=$(DISPLAY=:$n timeout 30 xwininfo -id "$boxwin" 2>/dev/null | sed -n 's/^ *Width: \([0-9]*\)$/\1/p')
+    if [ -z "$width" ] || [ $((width * 100)) -gt $((screen_width * 60)) ]; then
+        fail "$1: the box is '$width' pixels wide on a screen $screen_width wide (at most 60%)"
+    fi
+}
+
+# Each way of ending, with a notice's box up. Endings the program serves itself leave nothing at the
+# moment it has gone; after SIGKILL, a crash or the display gone, the boxes notice by themselves and
+# are given half a minute.
+for ending in close term int kill crash display; do
+    damaged_data
+    launch $ending
+    wait_box
+    if [ -z "$drawer" ]; then
+        fail "$ending: no box came up"
+        cat "$work/$ending.err"
+        kill -KILL $pid 2>/dev/null
+        continue
+    fi
+    if [ $ending = close ]; then
+        check_box "damaged store" "Your saved progress was damaged"
+        # The window's icon is the application's own, at each size the desktop may ask for.
+        icons=$(DISPLAY=:$n timeout 30 xprop -id "$game" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)')
+        for size in 16 32 48 64 128; do
+            printf '%s\n' "$icons" | grep -qx "Icon ($size x $size)" ||
+                fail "the window has no icon of $size x $size (it has: $(echo $icons))"
+        done
+        for p in $box $drawer; do
+            for fd in 1 2; do
+                [ "$(readlink /proc/$p/fd/$fd)" = "$(readlink /proc/$pid/fd/$fd)" ] &&
+                    fail "box process $p writes its fd $fd where quill does ($(readlink /proc/$pid/fd/$fd))"
+            done
+        done
+    fi
+    case $ending in
+        close) DISPLAY=:$n timeout 30 xdotool windowactivate --sync "$game" key --clearmodifiers alt+F4 ;;
+        term) kill -TERM $pid ;;
+        int) kill -INT $pid ;;
+        kill) kill -KILL $pid ;;
+        crash) kill -SEGV $pid ;;
+        display) kill -TERM $xvfb ;;
+    esac
+    ends_quill
+    # Its exit status is other tests' business (a loaded machine may stretch the tear-down past its
+    # limit); here it must only have ended by itself.
+    case $ending in
+        close | term | int | display) [ $status -ne 137 ] || fail "$ending: quill did not end within two minutes" ;;
+    esac
+    tries=0
+    case $ending in close | term | int) tries=300 ;; esac
+    while [ -n "$(left $ending $boxes)" ] && [ $tries -lt 300 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    still=$(left $ending $boxes | sort -u | tr '\n' ' ')
+    if [ -n "$still" ]; then
+        fail "$ending: box processes left after quill ended: $still"
+        ps -o pid,ppid,stat,args -p "$(echo $still | tr ' ' ',')"
+    fi
+    [ $ending = display ] && break
+done
+
+# The display went away in the last case: a new one for the rest.
+wait $xvfb 2>/dev/null
+kill $wm 2>/dev/null
+start_private_display "$work" 640x800x24 || exit 1
+rm -f "$work/wm-ready"
+DISPLAY=:$n openbox --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+wm=$!
+tries=0
+until [ -e "$work/wm-ready" ] || [ $tries -gt 600 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+
+# The player closes the box while the program runs: its processes are reaped at once, no zombie stays.
+damaged_data
+launch closed-by-player
+wait_box
+if [ -z "$boxwin" ]; then
+    fail "closed by the player: no box came up"
+else
+    DISPLAY=:$n timeout 30 xdotool windowactivate --sync "$boxwin" key Return
+    tries=0
+    while [ -n "$(left closed-by-player $boxes | grep -vx $pid)" ] && [ $tries -lt 300 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    still=$(left closed-by-player $boxes | grep -vx $pid | sort -u | tr '\n' ' ')
+    [ -n "$still" ] && fail "closed by the player: left while quill runs: $(ps -o pid=,stat=,args= -p "$(echo $still | tr ' ' ',')")"
+    kill -0 $pid 2>/dev/null || fail "closed by the player: quill ended with the box"
+fi
+kill -TERM $pid
+ends_quill
+
+# Saves refused: a box once, however many saves fail, in the player's words.
+for refusal in EROFS:"cannot be written to" ENOSPC:"the disk is full"; do
+    errno=${refusal%%:*}
+    want=${refusal#*:}
+    rm -rf "$work/data" && mkdir -p "$work/data"
+    rm -f "$work/refused"
+    launch refused-$errno LD_PRELOAD="$shim" QUILL_FAIL_SAVES=$errno QUILL_FAIL_SAVES_LOG="$work/refused"
+    window=$(DISPLAY=:$n timeout 120 xdotool search --sync --pid $pid --name '^Quill$' | head -1)
+    # New Test, then an answer, until a save is refused (a slow start-up loses the first clicks).
+    tries=0
+    while [ ! -s "$work/refused" ] && [ $tries -lt 60 ]; do
+        DISPLAY=:$n timeout 30 xdotool mousemove --window "$window" 159 200 click 1
+        sleep 1
+        DISPLAY=:$n timeout 30 xdotool mousemove --window "$window" 200 163 click 1
+        sleep 2
+        tries=$((tries + 1))
+    done
+    wait_box
+    # The answer's save and the next question's.
+    tries=0
+    while [ "$(wc -l <"$work/refused" 2>/dev/null || echo 0)" -lt 2 ] && [ $tries -lt 300 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    refused=$(wc -l <"$work/refused" 2>/dev/null || echo 0)
+    count=$(pgrep -P $pid -f -- --message-box | wc -l)
+    if [ -z "$boxwin" ] || [ "$count" -ne 1 ] || [ "$refused" -lt 2 ]; then
+        fail "$errno: $count boxes for $refused refused saves (want one box for two or more)"
+        cat "$work/refused-$errno.err"
+    else
+        check_box "$errno" "$want"
+    fi
+    grep -q "quill: the progress could not be saved in $work/data" "$work/refused-$errno.err" ||
+        fail "$errno: stderr lacks the technical line: $(cat "$work/refused-$errno.err")"
+    kill -TERM $pid
+    ends_quill
+done
+[ $failures -eq 0 ]
