@@ -157,6 +157,16 @@ int failLaunch(const ProgramOptions& options, const std::string& line, const std
     return xyzApp::kExitLaunchFailed;
 }
 
+int headlessExitStatus(int status, int scriptResult) {
+    if (status == xyzApp::kExitLaunchFailed) return status;
+    // A script stopped short by the application's failure reports that failure, not its own.
+    if (AppMidlet::exitStatusFor(status) == AppMidlet::kExitApplicationFailed)
+        return AppMidlet::kExitApplicationFailed;
+    // Ended by a signal, the program reports its tear-down, as it does without a script.
+    if (scriptResult == ScriptRunner::kPassed || scriptResult == ScriptRunner::kTerminated) return status;
+    return scriptResult;
+}
+
 int runHeadless(const platform::HostScreen& screen, const ScriptRunner* script,
                 std::chrono::milliseconds timeout, const ProgramOptions& options) {
     platform::HeadlessHost host(screen);
@@ -176,16 +186,13 @@ int runHeadless(const platform::HostScreen& screen, const ScriptRunner* script,
         xyzApp app(host);
         status = host.run(app);
     }
-    exitNowIfRuntimeThreadsRun(status);
+    // The script's verdict is the program's even when the process must end at once: a failed
+    // expectation is status 1 however long the tear-down took.
     if (runner.joinable()) runner.join();
+    const int result = headlessExitStatus(status, scriptResult);
+    exitNowIfRuntimeThreadsRun(result);
     platform::setCurrentHost(nullptr);
-    if (status == xyzApp::kExitLaunchFailed) return status;
-    // A script stopped short by the application's failure reports that failure, not its own.
-    if (AppMidlet::exitStatusFor(status) == AppMidlet::kExitApplicationFailed)
-        return AppMidlet::kExitApplicationFailed;
-    // Ended by a signal, the program reports its tear-down, as it does without a script.
-    if (scriptResult == ScriptRunner::kPassed || scriptResult == ScriptRunner::kTerminated) return status;
-    return scriptResult;
+    return result;
 }
 
 int runWindowed(const platform::HostScreen& screen, const ProgramOptions& options) {

@@ -43,7 +43,20 @@ void AppMidlet::startApp() {
     }
     JavaPtr<HookCanvas> c = canvas();
     if (!c) return;
-    c->startMainThread();
+    bool started = false;
+    {
+        // A destroy that came while the start was under way may have found no canvas, or one whose
+        // thread had not started: the start then lets go of what it made instead of running it.
+        std::lock_guard<std::mutex> lock(lifecycle_mutex);
+        if (!app_terminating.load()) {
+            c->startMainThread();
+            started = true;
+        }
+    }
+    if (!started) {
+        releaseCanvas(c);
+        return;
+    }
     c->showNotify();
 }
 
@@ -59,20 +72,27 @@ void AppMidlet::pauseApp() {
 }
 
 void AppMidlet::destroyApp(bool) {
-    app_terminating.store(true);
+    {
+        std::lock_guard<std::mutex> lock(lifecycle_mutex);
+        app_terminating.store(true);
+    }
     JavaPtr<HookCanvas> c = canvas();
     if (c) {
         c->hideNotify();
-        c->stopMainThread();
-        // The tear-down after this frees what a screen's load writes into: let a load in progress
-        // finish first. A load that ended on an exception leaves the bit set, hence the limit.
-        if (!HookCanvas::onLoadingThread()) HookCanvas::waitForLoading(kLoadingWaitMs);
-        // The tilt sensor holds the canvas as its listener: without letting go, the two would keep
-        // each other, and everything the canvas loaded, alive after the canvas is dropped.
-        if (c->tilt_sensor) c->tilt_sensor->removeDataListener();
-        setCanvas(nullptr);
+        releaseCanvas(c);
     }
     notifyDestroyed();
+}
+
+void AppMidlet::releaseCanvas(const JavaPtr<HookCanvas>& c) {
+    c->stopMainThread();
+    // The tear-down after this frees what a screen's load writes into: let a load in progress finish
+    // first. A load that ended on an exception leaves the bit set, hence the limit.
+    if (!HookCanvas::onLoadingThread()) HookCanvas::waitForLoading(kLoadingWaitMs);
+    // The tilt sensor holds the canvas as its listener: without letting go, the two would keep each
+    // other, and everything the canvas loaded, alive after the canvas is dropped.
+    if (c->tilt_sensor) c->tilt_sensor->removeDataListener();
+    setCanvas(nullptr);
 }
 
 void AppMidlet::AppMidlet_globalStaticDestroy() {

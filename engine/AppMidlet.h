@@ -53,7 +53,13 @@ public:
     static JavaPtr<javax::microedition::lcdui::Display> display();
 
 private:
+    // Lets go of a canvas: its thread stopped, its load waited for, its sensor let go.
+    static void releaseCanvas(const JavaPtr<HookCanvas>& c);
+
     static inline std::mutex canvas_mutex;  // guards canvas_ and display_
+    // Orders a start's canvas thread against a destroy: taken to set app_terminating and to start the
+    // thread only while it is not set.
+    static inline std::mutex lifecycle_mutex;
     static JavaPtr<HookCanvas> canvas_;
     static JavaPtr<javax::microedition::lcdui::Display> display_;
 };

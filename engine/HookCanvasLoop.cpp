@@ -13,6 +13,7 @@
 #include "runtime/Exception.h"
 #include "runtime/LockObject.h"
 #include "runtime/Throwable.h"
+#include "sensor/SensorConnection.h"
 #include "shell/Display.h"
 #include "shell/FrameBufferUpdate.h"
 #include "shell/PaintingThreads.h"
@@ -73,6 +74,16 @@ void HookCanvas::run() {
     JavaPtr<Thread> self = Thread::currentThread();
     JavaPtr<Thread> mainOne = mainThread();
     const bool isMain = self && mainOne && self == mainOne;
+    // A loop that ends under a tear-down lets go of the tilt sensor itself: it may have opened it after
+    // the tear-down looked, and the sensor, holding the canvas as its listener, would keep both alive.
+    struct SteeringRelease {
+        HookCanvas& canvas;
+        bool loop;
+        ~SteeringRelease() {
+            if (loop && AppMidlet::app_terminating.load() && canvas.tilt_sensor)
+                canvas.tilt_sensor->removeDataListener();
+        }
+    } steeringRelease{*this, isMain};
     try {
         if (isMain) {
             // Only while this thread is the loop: once stopped, a loop started for a later canvas must

@@ -1,6 +1,7 @@
 #include "shell/StartUp.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -48,6 +49,18 @@ std::atomic<uint64_t> tickerPassCount{0};
 std::mutex threadsMutex;
 JavaPtr<java::lang::Thread> tickerThread;
 JavaPtr<java::lang::Thread> midletThread;
+// Whether the application's start (the MIDlet thread's run) has yet to return; guarded by startMutex.
+std::mutex startMutex;
+std::condition_variable startReturnedSignal;
+bool midletStartRunning = false;
+// The start outlived the tear-down's wait: the statics it uses are kept.
+std::atomic<bool> startLeftRunning{false};
+
+// Waits up to limit for the application's start to return; whether it has.
+bool waitForMIDletStart(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(startMutex);
+    return startReturnedSignal.wait_for(lock, limit, [] { return !midletStartRunning; });
+}
 
 void logThrown(const char* where, java::lang::Throwable& e) {
     JavaPtr<java::lang::String> message = e.getMessage();
@@ -138,6 +151,10 @@ void _xyzLauncher() {
         std::lock_guard<std::mutex> lock(threadsMutex);
         tickerThread = ticker;
         midletThread = starter;
+    }
+    {
+        std::lock_guard<std::mutex> lock(startMutex);
+        midletStartRunning = true;
     }
     ticker->start();
     starter->start();
@@ -240,7 +257,14 @@ void* startapp_thread(void*) {
     // Every thread that painted ends before the statics and the screen buffers it draws with go: the
     // application's canvas thread finishes its pass after the quit, the repaint thread is told to stop.
     if (kThreadedRepaint) Display::threadedRepaintTidyUp();
-    if (PaintingThreads::waitForOthers(kPaintingThreadsWait)) {
+    // A program ended at once may tear down while the application is still starting; its start uses
+    // the statics too, and a destroy already delivered makes it return soon.
+    if (!waitForMIDletStart(kPaintingThreadsWait)) {
+        startLeftRunning.store(true);
+        std::fprintf(stderr,
+                     "quill: the application's start did not return within %lld ms; its statics are kept\n",
+                     static_cast<long long>(kPaintingThreadsWait.count()));
+    } else if (PaintingThreads::waitForOthers(kPaintingThreadsWait)) {
         preStopMIDletTearDown();
         _setMyMidlet(nullptr);
         postStopMIDletTearDown();
@@ -270,7 +294,16 @@ void setTickerFinishedCallback(void (*callback)()) {
 
 bool runtimeThreadsLeftRunning() {
     const TickerPhase now = phase.load();
-    return paintersLeftRunning.load() || now == TickerPhase::running || now == TickerPhase::tearingDown;
+    return paintersLeftRunning.load() || startLeftRunning.load() || now == TickerPhase::running ||
+           now == TickerPhase::tearingDown;
+}
+
+void noteMIDletStartReturned() {
+    {
+        std::lock_guard<std::mutex> lock(startMutex);
+        midletStartRunning = false;
+    }
+    startReturnedSignal.notify_all();
 }
 
 void exitNowIfRuntimeThreadsRun(int status) {
@@ -283,6 +316,11 @@ void exitNowIfRuntimeThreadsRun(int status) {
 void resetStartUpForTests() {
     phase.store(TickerPhase::notStarted);
     paintersLeftRunning.store(false);
+    startLeftRunning.store(false);
+    {
+        std::lock_guard<std::mutex> lock(startMutex);
+        midletStartRunning = false;
+    }
     MIDlet::quitInvoked.store(false);
     javax::microedition::lcdui::Displayable::isInterrupted.store(false);
     _sendInputsPlease.store(false);

@@ -72,9 +72,11 @@ void joinRuntimeThreads();
 // How long the tear-down waits for the threads that painted to end; shorter than the termination's
 // wait, so that a stuck painter is reported by the tear-down itself.
 inline constexpr std::chrono::milliseconds kPaintingThreadsWait{2000};
-// A runtime thread may still run: the ticker has not finished, or a painting thread outlived the
-// tear-down's wait. The screen buffers and the statics are then kept.
+// A runtime thread may still run: the ticker has not finished, or a painting thread or the application's
+// start outlived the tear-down's wait. The screen buffers and the statics are then kept.
 bool runtimeThreadsLeftRunning();
+// The MIDlet thread's run has returned, its MIDlet let go: the tear-down stops waiting for it.
+void noteMIDletStartReturned();
 // Ends the process at once with status, without the static destructors, when a runtime thread may still
 // run and use them; returns otherwise. The program calls it once its host's loop has ended.
 void exitNowIfRuntimeThreadsRun(int status);

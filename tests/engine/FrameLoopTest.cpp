@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "graphics/Graphics.h"
+#include "sensor/SensorClock.h"
+#include "sensor/SensorConnection.h"
+#include "sensor/SensorManager.h"
+#include "sensor/TiltFeed.h"
 #include "shell/Display.h"
 #include "tests/engine/CanvasFixtures.h"
 #include "tests/support/Eventually.h"
@@ -65,6 +69,61 @@ TEST_F(FrameLoop, StepsAndPaintsOnTheClock) {
             EXPECT_EQ(canvas->paints.load() - paintsBefore, p.wantPaint ? 1 : 0) << c.name << ", pass " << i;
         }
     }
+}
+
+// A loop whose first step opens the tilt sensor, as the quiz's start-up step does.
+class SteeringCanvas : public CountingCanvas {
+    TESL_CLASS(SteeringCanvas, "enginetest.SteeringCanvas", CountingCanvas)
+public:
+    SteeringCanvas() noexcept {}
+    SteeringCanvas* TESLinvokeconstructor() {
+        CountingCanvas::TESLinvokeconstructor();
+        return this;
+    }
+    void fixedRateUpdate() override {
+        CountingCanvas::fixedRateUpdate();
+        if (!opened.load()) {
+            prepForSteering();
+            opened.store(true);
+        }
+    }
+    std::atomic<bool> opened{false};
+};
+
+// The tear-down looked for the canvas's sensor before the loop opened it (a program ended during its
+// start): the loop, ending under the tear-down, lets go of it, or the sensor and the canvas, each
+// holding the other, would outlive the program's end.
+TEST_F(FrameLoop, ALoopEndingUnderATearDownLetsGoOfTheSensorItOpened) {
+    using javax::microedition::sensor::SensorClock;
+    using javax::microedition::sensor::SensorConnection;
+    using javax::microedition::sensor::SensorManager;
+    static std::atomic<long long> sensorNow{0};
+    SensorClock::setSource([] { return sensorNow.load(); });
+    SensorManager::SensorManager_staticDestroy();
+    SensorManager::SensorManager_staticInit();
+    JavaPtr<SteeringCanvas> steering = jnew<SteeringCanvas>();
+    canvas = steering;
+    HookCanvas::manual_passes.store(false);
+    AppMidlet::app_terminating.store(true);
+    start(1);
+    ASSERT_TRUE(testsupport::eventually([&] {
+        clockNow.fetch_add(33);
+        return steering->opened.load();
+    }));
+    ASSERT_TRUE(steering->tilt_sensor);
+    HookCanvas::setMainThread(nullptr);
+    EXPECT_TRUE(testsupport::eventually([] {
+        java::lang::Thread::iterateThreads();
+        return java::lang::Thread::activeCount() == 0;
+    }));
+    EXPECT_NE(steering->tilt_sensor->getState(), SensorConnection::STATE_LISTENING)
+        << "the sensor still holds the canvas as its listener";
+    steering->tilt_sensor->removeDataListener();
+    steering->tilt_sensor = nullptr;
+    SensorManager::SensorManager_staticDestroy();
+    if (javax::microedition::sensor::TiltFeed::samplePending())
+        javax::microedition::sensor::TiltFeed::consume(javax::microedition::sensor::TiltFeed::read());
+    SensorClock::setSource(nullptr);
 }
 
 TEST_F(FrameLoop, PressIsLatchedForOneStepAndPaintForwardsToRender) {
@@ -198,6 +257,15 @@ TEST_F(AppMidletTest, PauseAndDestroyBeforeStart) {
     EXPECT_TRUE(javax::microedition::midlet::MIDlet::quitInvoked.load());
     EXPECT_EQ(std::string(midlet->getClassTypeName()), "AppMidlet");
     EXPECT_EQ(midlet->castAsTypeID(AppMidlet::TESLclassTypeID), midlet.get());
+}
+
+// A destroy that comes while the start is under way (a program ended at once) finds no canvas yet: the
+// start that follows lets go of the canvas it makes instead of running it after the destroy.
+TEST_F(AppMidletTest, AStartAfterTheDestroyRunsNoCanvas) {
+    JavaPtr<AppMidlet> midlet = jnew<AppMidlet>();
+    midlet->destroyApp(false);
+    midlet->startApp();
+    EXPECT_FALSE(AppMidlet::canvas()) << "a canvas was left running after the destroy";
 }
 
 using CanvasObject = CanvasFixture;

@@ -14,9 +14,11 @@
 
 #include "engine/AppMidlet.h"
 #include "engine/HookCanvas.h"
+#include "library/Thread.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/FileSystemPaths.h"
 #include "platform/host/HeadlessHost.h"
+#include "shell/MIDlet.h"
 #include "shell/StartUp.h"
 #include "shell/xyzApp.h"
 #include "tests/support/Eventually.h"
@@ -138,5 +140,88 @@ TEST_P(StartUpTearDown, WaitsForTheReadingThreadAndReportsNothingMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BundleReads, StartUpTearDown, testing::Values("topics.dat", "shuffle_db.dat"));
+
+}  // namespace
+
+namespace {
+
+// An application whose start does not return until the test lets it.
+class HeldStart : public javax::microedition::midlet::MIDlet {
+    TESL_CLASS(HeldStart, "quiztest.HeldStart", javax::microedition::midlet::MIDlet)
+public:
+    HeldStart() noexcept {}
+    HeldStart* TESLinvokeconstructor() {
+        MIDlet::TESLinvokeconstructor();
+        return this;
+    }
+    static JavaPtr<javax::microedition::midlet::MIDlet> create() { return jnew<HeldStart>(); }
+
+    void startApp() override {
+        std::unique_lock<std::mutex> lock(gate().mutex);
+        gate().entered = true;
+        gate().changed.notify_all();
+        gate().changed.wait(lock, [] { return gate().released; });
+    }
+    void destroyApp(bool) override { notifyDestroyed(); }
+
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+    };
+    static Gate& gate() {
+        static Gate g;
+        return g;
+    }
+    static void release() {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        gate().released = true;
+        gate().changed.notify_all();
+    }
+};
+
+// The program ended while the application's start does not return: the tear-down waits for it a while,
+// then counts the runtime as still running (the process ends at once rather than free the statics under
+// the start). A start that returns in the wait is waited for.
+TEST(StartUpTearDownStart, AStartThatDoesNotReturnKeepsTheRuntimeRunning) {
+    {
+        std::lock_guard<std::mutex> lock(HeldStart::gate().mutex);
+        HeldStart::gate().entered = false;
+        HeldStart::gate().released = false;
+    }
+    resetStartUpForTests();
+    testsupport::resetQuizRunStatics();
+    testing::internal::CaptureStderr();
+    {
+        platform::HeadlessHost host(testsupport::QuizDriver::defaultScreen());
+        xyzApp app(host);
+        testsupport::prepareQuizLaunch(&HeldStart::create, false);
+        platform::setCurrentHost(&host);
+        std::thread loop([&] { host.run(app); });
+        {
+            std::unique_lock<std::mutex> lock(HeldStart::gate().mutex);
+            EXPECT_TRUE(HeldStart::gate().changed.wait_for(lock, testsupport::QuizDriver::kHangGuard,
+                                                           [] { return HeldStart::gate().entered; }));
+        }
+        host.terminate();
+        EXPECT_TRUE(testsupport::eventually([] { return tickerPhase() == TickerPhase::finished; }));
+        EXPECT_TRUE(runtimeThreadsLeftRunning()) << "the application's start still runs";
+        HeldStart::release();
+        EXPECT_TRUE(host.waitUntilFinished(testsupport::QuizDriver::kHangGuard));
+        loop.join();
+        // The start returns now; the next launch in this process must not find its thread.
+        EXPECT_TRUE(testsupport::eventually([] {
+            joinRuntimeThreads();
+            return java::lang::Thread::activeCount() == 0;
+        }));
+        platform::setCurrentHost(nullptr);
+        testsupport::endQuizLaunch();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the application's start did not return"), std::string::npos) << said;
+    resetStartUpForTests();
+    testsupport::resetQuizRunStatics();
+}
 
 }  // namespace
