@@ -165,7 +165,6 @@ void Alert::setNextDisplayable(const JavaPtr<Displayable>& next) {
 
 void Alert::advance() {
     JavaPtr<Displayable> next = getNextDisplayable();
-    Display::getDisplay(nullptr);
     // The dismissal waits for the application's turn; a screen the application asked for meanwhile
     // stays the one it gets.
     Display::setCurrentInPlaceOf(this, next);

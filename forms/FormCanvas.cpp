@@ -981,6 +981,12 @@ void FormCanvas::m_prepareApplicationContent() {
             if (item->paintThrewAt(ask)) continue;
             wanted.push_back({items->data[i], ask, nullptr, false});
         }
+        // Nothing to ask (most forms): done in this one hold.
+        if (wanted.empty()) {
+            m_preparedContent.clear();
+            m_contentPrepared = true;
+            return;
+        }
     }
     for (PreparedContent& content : wanted) {
         try {

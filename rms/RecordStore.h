@@ -109,10 +109,6 @@ public:
     // Empty when there are none or the directory cannot be listed; without the files that cannot be read.
     static JavaPtr<StringArray> listRecordStores();
     static int recordStoreIsReferenced(const JavaPtr<::java::lang::String>& recordStoreName);
-    // Whether the last open call of this thread threw RecordStoreFullException because the store's
-    // header was read whole and found damaged (checksum or format version), rather than because the
-    // file could not be read or memory ran out: only such a store is beyond reading again.
-    static bool lastOpenFoundDamagedHeader();
     // Moves the file of a store that is damaged (its header, or its records: see recordsAreWhole) to a
     // name of its own that says so (the file name and ".damaged", then a number when that is taken),
     // where no scan looks: the bytes are kept for whoever wants them. A closed store object of the

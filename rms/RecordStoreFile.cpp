@@ -108,7 +108,11 @@ JavaPtr<String> RecordStore::freeStoreFileName() {
     for (int number = 1; number < INT_MAX; ++number) {
         JavaPtr<String> candidate = *jnew<String>(kStoreFilePrefix) + number;
         JavaPtr<File> file = jnew<File>(candidate);
-        if (file->hasUsablePath() && !platform::entryExists(file->path->val())) return candidate;
+        if (!file->hasUsablePath()) continue;
+        const platform::EntryState state = platform::entryState(file->path->val());
+        if (state == platform::EntryState::Absent) return candidate;
+        // The rename into place would replace whatever stands there: a name not known free is no name.
+        if (state == platform::EntryState::Unknown) return nullptr;
     }
     return nullptr;
 }

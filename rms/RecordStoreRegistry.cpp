@@ -38,8 +38,6 @@ void* (*RecordStore::registryAllocator)(void*, size_t) = std::realloc;
 
 namespace {
 
-thread_local bool openFoundDamagedHeader = false;
-
 // The data directory's lock against a second process; guarded by the store lock.
 platform::DirectoryLock& directoryLock() {
     static platform::DirectoryLock lock;
@@ -178,13 +176,8 @@ JavaPtr<RecordStore> RecordStore::openRecordStore(const JavaPtr<String>& recordS
     return openRecordStoreLocked(recordStoreName, createIfNecessary);
 }
 
-bool RecordStore::lastOpenFoundDamagedHeader() {
-    return openFoundDamagedHeader;
-}
-
 JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& recordStoreName,
                                                         bool createIfNecessary) {
-    openFoundDamagedHeader = false;
     lockDataDirectory();
     const int slot = recordStoreIsReferencedLocked(recordStoreName);
     if (slot >= 0) {
@@ -196,7 +189,6 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
     if (!existing && !createIfNecessary) throw RecordStoreNotFoundException();
     JavaPtr<RecordStore> store = jnew<RecordStore>(recordStoreName, static_cast<bool>(existing), existing);
     if (!store->isValid) {
-        openFoundDamagedHeader = store->headerDamaged;
         throw RecordStoreFullException();
     }
     auto** grown = static_cast<JavaPtr<RecordStore>**>(registryAllocator(

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -396,15 +398,27 @@ void DisplayableCoreCanvas::triggerCommand(const JavaPtr<Command>& cmd) {
     // this thread is inside a screen operation, as soon as that operation is over. A command kept for a
     // screen the application has switched away from since (an alert's timeout that waited for the
     // application's turn) is not carried out: the application's newer switch wins.
+    // Decided once, by the first of the command's calls to run: the screen's listener may switch screens
+    // for this very command, which the item's handling after it must not take for a newer switch. The
+    // calls run one at a time, so the decision needs no lock of its own.
     const bool shown = Display::showsOrIsAskedToShow(current.get());
+    auto decision = std::make_shared<std::optional<bool>>();
+    auto carriedOut = [current, shown, decision] {
+        if (!decision->has_value()) {
+            *decision = stillShown(current, shown);
+        } else if (!**decision) {
+            staleCommandsDropped.fetch_add(1);
+        }
+        return **decision;
+    };
     if (listener) {
-        LCDUILock::callOutside([listener, cmd, current, shown] {
-            if (stillShown(current, shown)) listener->commandAction(cmd, current);
+        LCDUILock::callOutside([listener, cmd, current, carriedOut] {
+            if (carriedOut()) listener->commandAction(cmd, current);
         });
     }
     JavaPtr<DisplayableCoreCanvas> self(this);
-    LCDUILock::callOutside([self, cmd, isItemCommand, current, shown] {
-        if (stillShown(current, shown)) self->m_triggerItemCommand(cmd, isItemCommand);
+    LCDUILock::callOutside([self, cmd, isItemCommand, carriedOut] {
+        if (carriedOut()) self->m_triggerItemCommand(cmd, isItemCommand);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -258,13 +259,17 @@ void* startapp_thread(void*) {
     // application's canvas thread finishes its pass after the quit, the repaint thread is told to stop.
     if (kThreadedRepaint) Display::threadedRepaintTidyUp();
     // A program ended at once may tear down while the application is still starting; its start uses
-    // the statics too, and a destroy already delivered makes it return soon.
+    // the statics too, and a destroy already delivered makes it return soon. Both waits share one
+    // limit, which stays within the termination's own.
+    const auto waitEnds = std::chrono::steady_clock::now() + kPaintingThreadsWait;
     if (!waitForMIDletStart(kPaintingThreadsWait)) {
         startLeftRunning.store(true);
         std::fprintf(stderr,
                      "quill: the application's start did not return within %lld ms; its statics are kept\n",
                      static_cast<long long>(kPaintingThreadsWait.count()));
-    } else if (PaintingThreads::waitForOthers(kPaintingThreadsWait)) {
+    } else if (PaintingThreads::waitForOthers(std::max(std::chrono::milliseconds(0),
+                                                       std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           waitEnds - std::chrono::steady_clock::now())))) {
         preStopMIDletTearDown();
         _setMyMidlet(nullptr);
         postStopMIDletTearDown();

@@ -114,7 +114,13 @@ FileRead readFileStart(const char* path, size_t wanted, size_t largest,
     if (path == nullptr) return FileRead::Missing;
     const int descriptor =
         keepRegularFile(fileOperations().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0), false);
-    if (descriptor < 0) return FileRead::Missing;
+    if (descriptor < 0) {
+        // Only a name that is not there, or not a regular file, is missing: an open that failed (EIO,
+        // EMFILE, EACCES) says nothing of what the file holds.
+        if (errno == ENOENT || errno == ENOTDIR || errno == EINVAL) return FileRead::Missing;
+        noteFileFailure(errno);
+        return FileRead::Failed;
+    }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || status.st_size < 0) {
         noteFileFailure(errno);
@@ -165,9 +171,13 @@ FileRead readFileStart(const char* path, size_t wanted, size_t largest,
     return outcome;
 }
 
-bool entryExists(const char* path) {
+EntryState entryState(const char* path) {
+    if (path == nullptr) return EntryState::Absent;
     struct stat status {};
-    return path != nullptr && lstat(path, &status) == 0;
+    if (lstat(path, &status) == 0) return EntryState::Present;
+    if (errno == ENOENT || errno == ENOTDIR) return EntryState::Absent;
+    noteFileFailure(errno);
+    return EntryState::Unknown;
 }
 
 bool syncParentDirectory(const char* path) {

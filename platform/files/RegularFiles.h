@@ -33,8 +33,11 @@ bool closeDescriptor(int descriptor);
 
 // Whether path names a regular file (following symbolic links), readable or not.
 bool isRegularFile(const char* path);
-// Whether anything at all stands under path (a dangling link too).
-bool entryExists(const char* path);
+// Whether anything at all stands under path (a dangling link too); Unknown when the system could not
+// tell (an I/O error, no memory), which a caller about to replace what stands there must not take for
+// Absent.
+enum class EntryState { Absent, Present, Unknown };
+EntryState entryState(const char* path);
 
 // How a read of a file's bytes went: Missing when there is no regular file that opens, TooLarge when
 // the whole file was wanted and it is larger than allowed, Failed when a read failed for good (its

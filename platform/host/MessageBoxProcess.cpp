@@ -39,11 +39,13 @@ constexpr const char* kBoxFontLatin1 = "-*-*-medium-r-normal--0-120-*-*-p-0-iso8
 // signal handlers: a signal ends it at once, while the box process itself only notes the request and
 // lets its watcher end the group, so that it can reap what it forked before it goes.
 pid_t boxPid = 0;
-volatile sig_atomic_t endRequested = 0;
+// Set by the signal handler on whichever thread takes the signal, read by others: lock-free atomic.
+std::atomic<bool> endRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void onEndSignal(int) {
     if (getpid() != boxPid) _exit(0);
-    endRequested = 1;
+    endRequested.store(true);
 }
 
 // Watches the lifeline (the box's standard input, whose other end only the program holds): at its end,
@@ -59,7 +61,7 @@ void watchLifeline() {
                 const ssize_t got = read(0, &byte, 1);
                 if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) ending = true;
             }
-            if (endRequested) ending = true;
+            if (endRequested.load()) ending = true;
             continue;
         }
         // Told again and again: the library may not have forked yet when the request came.
@@ -277,7 +279,7 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.
-    if (!endRequested) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), nullptr);
+    if (!endRequested.load()) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), nullptr);
     return true;
 }
 

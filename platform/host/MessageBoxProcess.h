@@ -32,7 +32,6 @@ public:
     void waitUntilClosed(const std::function<bool()>& stop);
     // Ends the box and every process it drew with if it is still up, and waits until it is reaped.
     void end();
-    bool started() const { return m_started; }
     // True once the box's process has ended and been reaped.
     bool closed();
 

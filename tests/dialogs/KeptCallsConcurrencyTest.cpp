@@ -175,9 +175,21 @@ public:
     }
     void traverseOut() override { m_journal->enter("traverseOut"); }
 
-private:
+protected:
     Journal* m_journal = nullptr;
     bool m_noContent = false;
+};
+
+// A journal item that notes the item's own handling of a command.
+class CommandNotingItem : public JournalItem {
+    TESL_CLASS(CommandNotingItem, "dialogstest.CommandNotingItem", JournalItem)
+public:
+    CommandNotingItem() noexcept {}
+    CommandNotingItem* TESLinvokeconstructor(Journal* journal) {
+        JournalItem::TESLinvokeconstructor(journal);
+        return this;
+    }
+    void command(const JavaPtr<screenstest::Command>&) override { m_journal->enter("item command"); }
 };
 
 // The application's serial call.
@@ -494,6 +506,35 @@ TEST_F(KeptCallsConcurrencyTest, ATearDownRunsACommandKeptAtTheLastMoment) {
     Display::tidyUp();
     EXPECT_EQ(journal.entries(), std::vector<std::string>{"exit"});
     EXPECT_FALSE(LCDUILock::callsWaiting());
+}
+
+// A command whose own listener switches screens: the switch is the command's doing, not a newer one, so
+// the item's handling that follows it still runs, and nothing is counted as lapsed.
+TEST_F(KeptCallsConcurrencyTest, ACommandThatSwitchesScreensKeepsItsItemHandling) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> form = jnew<Form>(jstr("Switching"));
+    JavaPtr<Form> other = jnew<Form>(jstr("Other"));
+    form->append(jnew<CommandNotingItem>(&journal));
+    JavaPtr<screenstest::Command> next =
+        jnew<screenstest::Command>(jstr("Next"), screenstest::Command::SCREEN, 1);
+    form->addCommand(next);
+    form->setCommandListener(jnew<ShowingListener>([&] {
+        journal.enter("listener");
+        display->setCurrent(other);
+    }));
+    show(form);
+    ticks(1);
+    const uint64_t droppedBefore = screenstest::DisplayableCoreCanvas::staleCommandsDropped.load();
+    form->getFormCanvas()->triggerCommand(next);
+    LCDUILock::dispatch();
+    ticks(1);
+    std::vector<std::string> commandCalls;
+    for (const std::string& e : journal.entries())
+        if (e == "listener" || e == "item command") commandCalls.push_back(e);
+    EXPECT_EQ(commandCalls, (std::vector<std::string>{"listener", "item command"}));
+    EXPECT_EQ(screenstest::DisplayableCoreCanvas::staleCommandsDropped.load(), droppedBefore);
+    EXPECT_TRUE(isCurrent(other));
 }
 
 }  // namespace

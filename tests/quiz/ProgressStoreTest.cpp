@@ -76,6 +76,13 @@ protected:
         canvas->test_right = right;
         canvas->saveData();
     }
+    // What the next start finds: the game at this level with this many right answers.
+    void expectFoundAfterRestart(int level, int right) {
+        restart();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->level, level);
+        EXPECT_EQ(canvas->test_right, right);
+    }
     fs::path store() const { return data() / "rs_1"; }
     std::vector<std::string> storeFiles() const {
         std::vector<std::string> names;
@@ -231,10 +238,7 @@ TEST_F(ProgressStore, DamageAnywhereIsKeptAndSaid) {
         EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), damage.bytes);
         // The fresh game is saved beside it, and found by the next start.
         play(1, 1);
-        restart();
-        canvas->loadSavedData();
-        EXPECT_EQ(canvas->level, 1);
-        EXPECT_EQ(canvas->test_right, 1);
+        expectFoundAfterRestart(1, 1);
         EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), damage.bytes);
         EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_1.damaged"}));
     }
@@ -288,10 +292,7 @@ TEST_F(ProgressStore, AWriteThatStoresNothingNamesItsOwnCause) {
     EXPECT_EQ(output, "quill: the progress could not be saved in " + data().string() +
                           ": the device took no bytes of a write; the next save tries again\n");
     play(2, 3);
-    restart();
-    canvas->loadSavedData();
-    EXPECT_EQ(canvas->level, 2);
-    EXPECT_EQ(canvas->test_right, 3);
+    expectFoundAfterRestart(2, 3);
 }
 
 // One read of the start arriving with a bit flipped (a bus, a cable, a device's cache), at each read
@@ -389,10 +390,7 @@ TEST_F(ProgressStore, AStoreSeenCutAtAnyOpenOfTheStartIsReadNeverReset) {
             EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
             EXPECT_EQ(fileBytes(store()), saved);
             play(2, 6);
-            restart();
-            canvas->loadSavedData();
-            EXPECT_EQ(canvas->level, 2);
-            EXPECT_EQ(canvas->test_right, 6);
+            expectFoundAfterRestart(2, 6);
         }
     }
 }
