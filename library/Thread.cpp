@@ -14,7 +14,11 @@ ThreadImp** Thread::ThreadImpPool = nullptr;
 std::atomic<int32_t> Thread::threadPoolSize{0};
 std::atomic<int32_t> Thread::numRunningThreads{0};
 std::mutex Thread::poolMutex;
-std::condition_variable Thread::terminationSignal;
+
+std::condition_variable& Thread::terminationSignal() {
+    static auto* signal = new std::condition_variable();
+    return *signal;
+}
 
 namespace {
 
@@ -114,7 +118,7 @@ void Thread::join() {
     if (m_record == nullptr) return;
     std::unique_lock<std::mutex> lock(poolMutex);
     if (!m_record->started.load(std::memory_order_relaxed)) return;
-    terminationSignal.wait(lock, [this] { return m_record->terminated.load(std::memory_order_acquire); });
+    terminationSignal().wait(lock, [this] { return m_record->terminated.load(std::memory_order_acquire); });
 }
 
 JavaPtr<Thread> Thread::currentThread() {

@@ -93,8 +93,9 @@ public:
     // Records started and not yet destroyed.
     static std::atomic<int32_t> numRunningThreads;
     static std::mutex poolMutex;
-    // Signalled, under poolMutex, each time a thread is marked terminated.
-    static std::condition_variable terminationSignal;
+    // Signalled, under poolMutex, each time a thread is marked terminated. Never destroyed: a thread
+    // may end while the process exits.
+    static std::condition_variable& terminationSignal();
 
 private:
     void initialiseTarget(const JavaPtr<Runnable>& target, const JavaPtr<String>& threadName);

@@ -56,9 +56,6 @@ void ThreadImp::ThreadImpDestructorNormal() {
         std::lock_guard<std::mutex> lock(Thread::poolMutex);
         unlistLocked();
     }
-    if (const pthread_t handle = posixHandle.load(std::memory_order_acquire); handle != 0) {
-        pthread_detach(handle);
-    }
     // By now the Thread is dying (or already released), so these free nothing twice.
     target = nullptr;
     thread = nullptr;
@@ -105,6 +102,8 @@ void ThreadImp::startNormal() {
     // real-time thread would starve the rest. Every thread runs under the default policy.
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
+    // Detached from the start: a thread that ends after the pool's tear-down has nobody to join it.
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     if (const int error = pthread_attr_setstacksize(&attributes, _THREAD_STACK_SIZE); error != 0) {
         reportThreadFault(keepAlive->name, "stack size refused (error " + std::to_string(error) +
                                                "); the default stack is used");
@@ -139,6 +138,8 @@ void ThreadImp::sleepNormal(long long ms) {
 }
 
 bool ThreadImp::isCurrentThreadNormal() const {
+    // A thread runs detached, so once it has ended its handle may name a newer thread.
+    if (terminated.load(std::memory_order_acquire)) return false;
     const pthread_t handle = posixHandle.load(std::memory_order_acquire);
     return handle != 0 && pthread_equal(pthread_self(), handle);
 }
@@ -192,7 +193,7 @@ bool ThreadImp::isReclaimableLocked() const {
 void ThreadImp::markTerminatedLocked() {
     if (terminated.exchange(true, std::memory_order_acq_rel)) return;
     if (isListedLocked()) numTerminatedThreads.fetch_add(1, std::memory_order_relaxed);
-    Thread::terminationSignal.notify_all();
+    Thread::terminationSignal().notify_all();
 }
 
 void ThreadImp::releaseAndDestroy() {

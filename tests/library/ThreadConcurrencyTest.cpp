@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "runtime/IllegalStateException.h"
@@ -168,6 +170,25 @@ TEST_F(ThreadConcurrencyTest, TearDownWhileAThreadRunsLeavesItRunningOutsideTheP
     // Its old slot now belongs to the fresh pool's thread, which the survivor's end did not disturb.
     EXPECT_EQ(Thread::activeCount(), 1);
     EXPECT_EQ(fresh->slot, 0);
+}
+
+// A program ends without waiting for its threads (the quiz does not wait for its frame loop): threads
+// finished and not yet reclaimed, and threads ending while the process runs its exit, must touch nothing
+// the exit destroys and leave nothing behind. The sanitizers turn either fault into another status.
+TEST_F(ThreadConcurrencyTest, TheProcessEndsCleanlyWhileItsThreadsFinish) {
+    // The child starts threads, which a fork of this process (the watchdog runs) may not do.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            startThread([] {})->join();
+            static std::atomic<bool> go{false};
+            for (int i = 0; i < 32; ++i) startThread([] { waitUntil([] { return go.load(); }); });
+            go = true;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ThreadConcurrencyTest, JoinWaitsForAThreadThatSleeps) {
