@@ -269,12 +269,12 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     std::thread(watchLifeline).detach();
     std::string text = argv[4];
-    {
-        const BoxTextMeasure measure;
-        if (measure.screenWidth() > 0) {
-            const int width = measure.screenWidth() * kTextWidthPercent / 100 - 2 * kBoxMargin;
-            text = wrapText(text, width, [&](const std::string& line) { return measure.width(line); });
-        }
+    // Kept open until the box closes: were it the server's only client, closing it would reset the
+    // server (or end it) just as the library connects to draw, and the box would never show.
+    const BoxTextMeasure measure;
+    if (measure.screenWidth() > 0) {
+        const int width = measure.screenWidth() * kTextWidthPercent / 100 - 2 * kBoxMargin;
+        text = wrapText(text, width, [&](const std::string& line) { return measure.width(line); });
     }
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;

@@ -15,13 +15,15 @@ start_private_display "$work" || exit 1
 DISPLAY=:$n ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" XDG_RUNTIME_DIR="$work" \
     "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/out" 2>"$work/err" &
 pid=$!
-window=$(DISPLAY=:$n timeout 120 xdotool search --sync --name '^Quill$' | head -1)
+DISPLAY=:$n timeout 120 xdotool search --sync --name '^Quill$' >/dev/null
 # New Test, then the first answer, which the quiz saves at once; tried again until the progress store
 # changes (a slow start-up loses the first clicks). The wait is long only to ride out a loaded machine.
+# The window is looked up at each try, as a search dies of a window that goes while it looks.
 saved() { cat "$work"/data/rs_* 2>/dev/null | cksum; }
 before=$(saved)
 tries=0
 while [ "$(saved)" = "$before" ] && [ $tries -lt 60 ]; do
+    window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>/dev/null | head -1)
     DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
     sleep 1
     DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1

@@ -2,10 +2,10 @@
 # Failures said in the window as well as on stderr, on a private X display (Xvfb): a launch that fails
 # with a display there, and the quiz refusing its bundle, each ask for a message box (a process of the
 # program's own) in the player's words; SIGTERM, or the player closing the box, ends the program with its
-# status and the box with it. Usage: failure-boxes.sh QUILL BUNDLE WORK_DIR; needs Xvfb.
+# status and the box with it. Usage: failure-boxes.sh QUILL BUNDLE WORK_DIR; needs Xvfb and xwininfo.
 quill=$1 bundle=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
-command -v Xvfb >/dev/null || { echo "needs Xvfb"; exit 77; }
+command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || { echo "needs Xvfb and xwininfo"; exit 77; }
 failures=0
 
 . "$(dirname "$0")/private-display.sh"
@@ -34,6 +34,18 @@ check() {
         echo "FAIL $name: the box says '$said' (want '$text', without bytes or blocks)"
         failures=$((failures + 1))
     fi
+    # And it is drawn: its window is on the display (named as the program, without the game window's class).
+    drawn=
+    tries=0
+    while [ -n "$box" ] && [ -z "$drawn" ] && kill -0 "$box" 2>/dev/null && [ $tries -lt 600 ]; do
+        drawn=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | grep -F '"Quill": ()')
+        tries=$((tries + 1))
+        [ -z "$drawn" ] && sleep 0.1
+    done
+    if [ -n "$box" ] && [ -z "$drawn" ]; then
+        echo "FAIL $name: the box's window never showed"
+        failures=$((failures + 1))
+    fi
     if [ "$ending" = term ]; then kill -TERM $pid; else [ -n "$box" ] && kill -TERM "$box"; fi
     (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
     guard=$!
@@ -56,4 +68,12 @@ check "pack cut short" 4 term "Quill cannot start: some of its files are damaged
     --scale 1 --bundle "$work/bundle" --data "$work/data"
 check "pack cut short, box closed" 4 close "Install Quill again to repair them." -- \
     --scale 1 --bundle "$work/bundle" --data "$work/data"
+
+# A launch that fails before any window opens leaves the box the only client of a bare X server: the
+# box's own use of the display must not end the server before the box is drawn (this one ends with its
+# last client, where another would reset).
+kill $xvfb 2>/dev/null
+start_private_display "$work" 1024x768x24 -terminate || exit 1
+check "bundle missing, the box the only client" 3 term "Install Quill again, or start it with --bundle" -- \
+    --scale 1 --bundle "$work/none" --data "$work/data"
 [ $failures -eq 0 ]

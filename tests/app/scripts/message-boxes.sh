@@ -62,7 +62,14 @@ wait_box() {
         sleep 0.1
     done
     boxes="$(identity "$box") $(identity "$drawer")"
-    game=$(DISPLAY=:$n timeout 30 xdotool search --pid $pid --name '^Quill$' 2>/dev/null | head -1)
+    # Asked again when it fails: a search dies of a window that goes while it looks.
+    game=
+    tries=0
+    while [ -n "$drawer" ] && [ -z "$game" ] && [ $tries -lt 100 ]; do
+        game=$(DISPLAY=:$n timeout 30 xdotool search --pid $pid --name '^Quill$' 2>/dev/null | head -1)
+        tries=$((tries + 1))
+        [ -z "$game" ] && sleep 0.1
+    done
     game=$(printf '0x%x' "$game")
     tries=0
     while [ -n "$drawer" ] && [ -z "$boxwin" ] && [ $tries -lt 600 ]; do
@@ -197,7 +204,11 @@ else
     done
     still=$(left closed-by-player $boxes | grep -vx $pid | sort -u | tr '\n' ' ')
     [ -n "$still" ] && fail "closed by the player: left while quill runs: $(ps -o pid=,stat=,args= -p "$(echo $still | tr ' ' ',')")"
-    kill -0 $pid 2>/dev/null || fail "closed by the player: quill ended with the box"
+    if ! kill -0 $pid 2>/dev/null; then
+        wait $pid
+        fail "closed by the player: quill ended with the box (status $?, its window $game, the box's $boxwin)"
+        cat "$work/closed-by-player.err"
+    fi
 fi
 kill -TERM $pid
 ends_quill
@@ -209,10 +220,12 @@ for refusal in EROFS:"cannot be written to" ENOSPC:"the disk is full"; do
     rm -rf "$work/data" && mkdir -p "$work/data"
     rm -f "$work/refused"
     launch refused-$errno LD_PRELOAD="$shim" QUILL_FAIL_SAVES=$errno QUILL_FAIL_SAVES_LOG="$work/refused"
-    window=$(DISPLAY=:$n timeout 120 xdotool search --sync --pid $pid --name '^Quill$' | head -1)
-    # New Test, then an answer, until a save is refused (a slow start-up loses the first clicks).
+    DISPLAY=:$n timeout 120 xdotool search --sync --pid $pid --name '^Quill$' >/dev/null
+    # New Test, then an answer, until a save is refused (a slow start-up loses the first clicks). The
+    # window is looked up at each try, as a search dies of a window that goes while it looks.
     tries=0
     while [ ! -s "$work/refused" ] && [ $tries -lt 60 ]; do
+        window=$(DISPLAY=:$n timeout 30 xdotool search --pid $pid --name '^Quill$' 2>/dev/null | head -1)
         DISPLAY=:$n timeout 30 xdotool mousemove --window "$window" 159 200 click 1
         sleep 1
         DISPLAY=:$n timeout 30 xdotool mousemove --window "$window" 200 163 click 1
@@ -229,7 +242,7 @@ for refusal in EROFS:"cannot be written to" ENOSPC:"the disk is full"; do
     refused=$(wc -l <"$work/refused" 2>/dev/null || echo 0)
     count=$(pgrep -P $pid -f -- --message-box | wc -l)
     if [ -z "$boxwin" ] || [ "$count" -ne 1 ] || [ "$refused" -lt 2 ]; then
-        fail "$errno: $count boxes for $refused refused saves (want one box for two or more)"
+        fail "$errno: $count boxes for $refused refused saves (want one box for two or more; box '$box', its drawer '$drawer', its window '$boxwin')"
         cat "$work/refused-$errno.err"
     else
         check_box "$errno" "$want"
