@@ -133,6 +133,33 @@ protected:
         answer(true);
         ASSERT_TRUE(settle(H::GAMESTATE_COMPLETE));
     }
+    // One right answer short of level reached (counted from 0), then that answer: the promotion's
+    // screen, shown.
+    void promoteTo(int reached) {
+        ASSERT_TRUE(H::levelThresholds);
+        canvas().level = reached - 1;
+        canvas().level_points = H::levelThresholds->data[reached - 1];
+        answer(true);
+        ASSERT_TRUE(settle(H::GAMESTATE_PROMOTED));
+        ASSERT_EQ(canvas().level, reached);
+        driver->runPasses(5);
+        ASSERT_TRUE(driver->waitUntilShown());
+    }
+    // From the promotion's screen to the next question.
+    void leavePromotion() {
+        canvas().ranking_screen_timer = 0;
+        tapAt(280, 437);
+        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    }
+    // The picture id drawn alone at the top left of a new image of width x height.
+    JavaPtr<javax::microedition::lcdui::Image> pictureAlone(int32_t id, int width, int height) {
+        JavaPtr<javax::microedition::lcdui::Image> image =
+            javax::microedition::lcdui::Image::createImage(width, height);
+        canvas().HookCanvas::drawImageIDNoTransform(
+            image->getGraphics(), id, 0, 0, 0,
+            javax::microedition::lcdui::Graphics::TOP | javax::microedition::lcdui::Graphics::LEFT);
+        return image;
+    }
     Bytes savedRecord() { return bytesOf(canvas().HookCanvas::getRecordStoreData(0)); }
     // Every record-store file of the data directory.
     std::vector<std::filesystem::path> storeFiles() {
@@ -184,29 +211,16 @@ TEST_F(PlayThrough, SaveAfterARestartWithoutAnsweringWritesTheSameRecord) {
 // badge, gold from level 24 on, where a bare number would leave the screen's backdrop.
 TEST_F(PlayThrough, ThePromotionToTheLastLevelShowsItsBadge) {
     start();
-    tapAt(159, 200);
-    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
-    ASSERT_TRUE(H::levelThresholds);
+    ASSERT_NO_FATAL_FAILURE(newTest());
     // The band under the big star's place, where its caption goes: (40..190, 424..444).
     std::vector<std::vector<uint32_t>> captionBands;
     for (int reached : {23, 29}) {
         SCOPED_TRACE(reached);
-        canvas().level = reached - 1;
-        canvas().level_points = H::levelThresholds->data[reached - 1];
-        answer(true);
-        ASSERT_TRUE(settle(H::GAMESTATE_PROMOTED));
-        ASSERT_EQ(canvas().level, reached);
-        driver->runPasses(5);
-        ASSERT_TRUE(driver->waitUntilShown());
+        ASSERT_NO_FATAL_FAILURE(promoteTo(reached));
         // The badge is centred on (120, 170), 224 x 96: its ring is centred 48 in from its left, 46
         // across, 11 thick. The screen shows there what the badge's picture holds there.
-        JavaPtr<javax::microedition::lcdui::Image> scratch =
-            javax::microedition::lcdui::Image::createImage(224, 96);
-        canvas().HookCanvas::drawImageIDNoTransform(
-            scratch->getGraphics(), canvas().img_ranking->data[reached], 0, 0, 0,
-            javax::microedition::lcdui::Graphics::TOP | javax::microedition::lcdui::Graphics::LEFT);
         auto rgb = jnew<JArray<int>>(1);
-        scratch->getRGB(rgb, 0, 1, 48 + 40, 48, 1, 1);
+        pictureAlone(canvas().img_ranking->data[reached], 224, 96)->getRGB(rgb, 0, 1, 48 + 40, 48, 1, 1);
         EXPECT_EQ(driver->pixel(8 + 48 + 40, 170), static_cast<uint32_t>(rgb->data[0]) & 0xFFFFFF);
         const platform::HeadlessFrame frame = driver->host.latestFrame();
         std::vector<uint32_t> band;
@@ -214,9 +228,7 @@ TEST_F(PlayThrough, ThePromotionToTheLastLevelShowsItsBadge) {
             for (int x = 40; x < 190; ++x)
                 band.push_back(frame.pixels[static_cast<size_t>(y * frame.width + x)] & 0xFFFFFF);
         captionBands.push_back(band);
-        canvas().ranking_screen_timer = 0;
-        tapAt(280, 437);
-        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+        ASSERT_NO_FATAL_FAILURE(leavePromotion());
     }
     // Level 24 (23 counted from 0) brings the gold star, captioned; level 30 no star: the backdrop.
     ASSERT_EQ(captionBands.size(), 2u);
@@ -230,9 +242,7 @@ TEST_F(PlayThrough, ThePromotionToTheLastLevelShowsItsBadge) {
 // from 1) tells the player it is the top instead: the screen shows the words of its own picture.
 TEST_F(PlayThrough, ThePromotionToTheLastLevelSaysItIsTheTop) {
     start();
-    tapAt(159, 200);
-    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
-    ASSERT_TRUE(H::levelThresholds);
+    ASSERT_NO_FATAL_FAILURE(newTest());
     // The words under the badge, clear of the badge and of the continue button.
     const auto wordsOf = [](const std::vector<uint32_t>& pixels, int width) {
         std::vector<uint32_t> band;
@@ -242,25 +252,14 @@ TEST_F(PlayThrough, ThePromotionToTheLastLevelSaysItIsTheTop) {
         return band;
     };
     const auto picture = [&](int32_t id) {
-        JavaPtr<javax::microedition::lcdui::Image> scratch =
-            javax::microedition::lcdui::Image::createImage(320, 480);
-        canvas().HookCanvas::drawImageIDNoTransform(
-            scratch->getGraphics(), id, 0, 0, 0,
-            javax::microedition::lcdui::Graphics::TOP | javax::microedition::lcdui::Graphics::LEFT);
         auto rgb = jnew<JArray<int>>(320 * 480);
-        scratch->getRGB(rgb, 0, 320, 0, 0, 320, 480);
+        pictureAlone(id, 320, 480)->getRGB(rgb, 0, 320, 0, 0, 320, 480);
         return wordsOf(std::vector<uint32_t>(rgb->begin(), rgb->end()), 320);
     };
     std::vector<std::vector<uint32_t>> shown;
     for (int reached : {28, 29}) {
         SCOPED_TRACE(reached);
-        canvas().level = reached - 1;
-        canvas().level_points = H::levelThresholds->data[reached - 1];
-        answer(true);
-        ASSERT_TRUE(settle(H::GAMESTATE_PROMOTED));
-        ASSERT_EQ(canvas().level, reached);
-        driver->runPasses(5);
-        ASSERT_TRUE(driver->waitUntilShown());
+        ASSERT_NO_FATAL_FAILURE(promoteTo(reached));
         const platform::HeadlessFrame frame = driver->host.latestFrame();
         ASSERT_EQ(frame.width, 320);
         // The frame's words are bytes R, G, B, A; the picture's 0xAARRGGBB.
@@ -271,9 +270,7 @@ TEST_F(PlayThrough, ThePromotionToTheLastLevelSaysItIsTheTop) {
         const bool top = reached == H::levelThresholds->length - 1;
         ASSERT_GT(top ? canvas().img_promoted_top_bg : canvas().img_promoted_bg, 0);
         EXPECT_EQ(shown.back(), picture(top ? canvas().img_promoted_top_bg : canvas().img_promoted_bg));
-        canvas().ranking_screen_timer = 0;
-        tapAt(280, 437);
-        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+        ASSERT_NO_FATAL_FAILURE(leavePromotion());
     }
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0], shown[1]) << "the last level's promotion says what every other one says";
@@ -454,7 +451,7 @@ TEST_F(PlayThrough, DamagedStoreFileIsKeptAndSaidAndTheNextSavesSurviveARestart)
 // A save the disk refuses is reported, and the next one writes everything the failed one held.
 TEST_F(PlayThrough, FailedSaveIsReportedAndTheNextSaveMakesUpForIt) {
     start();
-    newTest();
+    ASSERT_NO_FATAL_FAILURE(newTest());
     canvas().level = 1;
     testing::internal::CaptureStderr();
     {
@@ -498,7 +495,7 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
         {Kind::Rename, EDQUOT, true, {}},
     };
     start();
-    newTest();
+    ASSERT_NO_FATAL_FAILURE(newTest());
     std::vector<std::string> shown;
     int n = 0;
     for (const Save& save : saves) {
@@ -624,7 +621,7 @@ TEST_F(PlayThrough, ProgressThatCouldNotBeReadIsKeptAndReadAgain) {
 // answer's pause and killed there (the files as they stand are what a restart finds) keeps it.
 TEST_F(PlayThrough, APromotionSurvivesAKillInTheAnswersPause) {
     start();
-    newTest();
+    ASSERT_NO_FATAL_FAILURE(newTest());
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
         answer(true);
@@ -654,7 +651,7 @@ TEST_F(PlayThrough, APromotionSurvivesAKillInTheAnswersPause) {
 // save leaves one record.
 TEST_F(PlayThrough, AKillBetweenTheTwoChangesOfAnOldSaveFindsTheNewerRecord) {
     start();
-    newTest();
+    ASSERT_NO_FATAL_FAILURE(newTest());
     canvas().level = 1;  // so that Continue Test has a test to continue
     answer(true);
     ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
@@ -783,7 +780,7 @@ TEST_F(PlayThrough, RestartFindsTheTestWhereThePlayerLeftIt) {
 // rings as the old test's slide would.
 TEST_F(PlayThrough, NewTestAfterAFinishedOneStartsWithoutTheOldSlide) {
     start();
-    newTest();
+    ASSERT_NO_FATAL_FAILURE(newTest());
     finishTest();
     tapAt(280, 433);
     ASSERT_TRUE(settle(H::GAMESTATE_MAIN_MENU));

@@ -83,6 +83,17 @@ protected:
         EXPECT_EQ(canvas->level, level);
         EXPECT_EQ(canvas->test_right, right);
     }
+    // A start that a passing fault did not disturb: nothing said, the progress (2, 5) read, the store
+    // untouched and alone, and the session's next save found after a restart.
+    void expectAnUndisturbedStart(const std::string& saved, const std::string& output) {
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(canvas->level, 2);
+        EXPECT_EQ(canvas->test_right, 5);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        EXPECT_EQ(fileBytes(store()), saved);
+        play(2, 6);
+        expectFoundAfterRestart(2, 6);
+    }
     fs::path store() const { return data() / "rs_1"; }
     std::vector<std::string> storeFiles() const {
         std::vector<std::string> names;
@@ -327,16 +338,7 @@ TEST_F(ProgressStore, ABitFlippedOnItsWayAtAnyReadOfTheStartIsNoDamage) {
                 canvas->loadSavedData();
                 EXPECT_EQ(faults.failures(), 1) << "the bit arrived flipped";
             }
-            const std::string output = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(output, "");
-            EXPECT_EQ(canvas->level, 2);
-            EXPECT_EQ(canvas->test_right, 5);
-            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
-            EXPECT_EQ(fileBytes(store()), saved);
-            play(2, 6);
-            restart();
-            canvas->loadSavedData();
-            EXPECT_EQ(canvas->test_right, 6);
+            expectAnUndisturbedStart(saved, testing::internal::GetCapturedStderr());
         }
     }
 }
@@ -383,14 +385,7 @@ TEST_F(ProgressStore, AStoreSeenCutAtAnyOpenOfTheStartIsReadNeverReset) {
                 canvas->loadSavedData();
                 EXPECT_EQ(cut.cuts(), 1);
             }
-            const std::string output = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(output, "");
-            EXPECT_EQ(canvas->level, 2);
-            EXPECT_EQ(canvas->test_right, 5);
-            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
-            EXPECT_EQ(fileBytes(store()), saved);
-            play(2, 6);
-            expectFoundAfterRestart(2, 6);
+            expectAnUndisturbedStart(saved, testing::internal::GetCapturedStderr());
         }
     }
 }
