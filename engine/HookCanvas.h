@@ -987,6 +987,8 @@ public:
     int last_store_read_error = 0;
     // With Damaged, the damaged files; with Empty, the empty ones.
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_files;
+    // With Read, the older files of the same store found beside the one read, to be kept aside.
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_older;
 
     // "topics.dat" into categoryStrings, subsectionStrings and fresh practicedDBs; the start-up step
     // calls it. Throws IOException when the file is missing or does not hold 16 whole categories.
@@ -1041,8 +1043,10 @@ public:
     bool applyProgressRecord(const JavaPtr<ByteArray>& data);
     // A save of a session whose stored progress could not be read reads it again first: false while
     // it still cannot be read (the save is refused), true when the save may go on. reloaded: the
-    // progress read is now in the fields, and there is nothing of this session to write over it.
-    bool readHeldProgressAgain(bool& reloaded);
+    // progress read is now in the fields, and there is nothing of this session to write over it; the
+    // player hears of it as cause says (ReadAgain, or ChangedElsewhere for a file another program wrote).
+    bool readHeldProgressAgain(bool& reloaded,
+                               ProgressNotice::Cause cause = ProgressNotice::Cause::ReadAgain);
     // The technical line on stderr and, with a window, the cause in the player's words where the
     // player looks (each text once a run).
     void tellPlayer(ProgressNotice::Cause cause, const std::string& line);

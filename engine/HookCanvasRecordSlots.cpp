@@ -40,50 +40,6 @@ void deleteRecordsOutside(RecordStore& store, int firstNewId, bool keepNew) {
     }
 }
 
-// What one reading says of the store name: records answered only with Read; the damaged or empty
-// files named in files.
-HookCanvas::StoreRead decideStoreRead(const RecordStore::DirectoryReading& reading,
-                                      const JavaPtr<String>& name,
-                                      const std::vector<JavaPtr<String>>& ownNames,
-                                      JavaPtr<HookCanvas::RecordList>& records,
-                                      JArray<JavaPtr<String>>& files) {
-    using StoreRead = HookCanvas::StoreRead;
-    if (!reading.complete()) return StoreRead::Unreadable;
-    if (const RecordStore::FileReading* found = reading.storeFile(name)) {
-        if (!found->whole) {
-            platform::noteFileFailure(EFBIG);
-            return StoreRead::Unreadable;
-        }
-        // A record list answers only from a store read whole whose every record holds.
-        records = RecordStore::recordsOf(*found);
-        if (records) return StoreRead::Read;
-        files.append(found->fileName);
-        return StoreRead::Damaged;
-    }
-    // No store carries the name. A store file damaged in its magic, format, name or any header field
-    // is no store of any name, or of another: it could be this one, and a new store beside it would
-    // leave it unmentioned for good. Temporary files are a rewrite's, which a kill may cut.
-    bool empty = false;
-    JavaPtr<JArray<JavaPtr<String>>> emptyFiles = jnew<JArray<JavaPtr<String>>>(0);
-    for (const RecordStore::FileReading& file : reading.files) {
-        if (file.temporary) continue;
-        if (file.whole && file.image->length == 0) {
-            empty = true;
-            emptyFiles->append(file.fileName);
-            continue;
-        }
-        const bool own = std::any_of(ownNames.begin(), ownNames.end(),
-                                     [&](const JavaPtr<String>& n) { return n->equals(file.storeName); });
-        // A store of a name this program never writes is one whose header changed: a flipped bit
-        // of its format makes a sound-looking store of the first format, its name cut from other bytes.
-        if (!own || !file.header.checksumHolds(file.storeName)) files.append(file.fileName);
-    }
-    if (files.length > 0) return StoreRead::Damaged;
-    if (!empty) return StoreRead::Missing;
-    for (const JavaPtr<String>& file : *emptyFiles) files.append(file);
-    return StoreRead::Empty;
-}
-
 void closeQuietly(const JavaPtr<RecordStore>& store) {
     if (!store) return;
     try {
@@ -213,39 +169,28 @@ JavaPtr<HookCanvas::RecordList> HookCanvas::accessRecordStoreRead(int32_t store)
     std::vector<JavaPtr<String>> ownNames;
     for (int32_t slot = 0; record_store_cache && slot < record_store_cache->length; ++slot)
         ownNames.push_back(record_store_prefix + slot);
-    JavaPtr<RecordList> records;
-    platform::takeLastFileFailure();
-    last_store_read = StoreRead::Read;
-    last_store_read_error = 0;
-    last_store_read_files = jnew<JArray<JavaPtr<String>>>(0);
-    try {
-        // Everything is decided from one reading. Damage, an empty file or a store of no records is
-        // no passing thing to act on: a second reading must show the very same bytes, or the files
-        // were changing (another program rewriting one in place, a bit flipped on its way) and
-        // nothing is known.
-        const RecordStore::DirectoryReading reading = RecordStore::readStoreFiles();
-        last_store_read = decideStoreRead(reading, name, ownNames, records, *last_store_read_files);
-        // A store of no records is confirmed as well: a file seen cut just after its name reads as one.
-        const bool noRecords = last_store_read == StoreRead::Read && records && records->length == 0;
-        if (last_store_read == StoreRead::Damaged || last_store_read == StoreRead::Empty || noRecords) {
-            if (!RecordStore::readStoreFiles().sameAs(reading)) {
-                last_store_read = StoreRead::Unreadable;
-                platform::noteFileFailure(platform::kFileChanged);
-            }
-        }
-        // The next save starts from this reading rather than a scan of its own, which could see the
-        // files otherwise (a bit flipped on its way) and make a second store of the name.
-        if (last_store_read == StoreRead::Read) RecordStore::registerStoreRead(*reading.storeFile(name));
-    } catch (java::lang::Exception&) {
-        // The directory is another process's, or could not be read.
-        last_store_read = StoreRead::Unreadable;
-    } catch (std::bad_alloc&) {
-        last_store_read = StoreRead::Unreadable;
-        platform::noteFileFailure(ENOMEM);
+    const RecordStore::StoreDecision decision = RecordStore::decideStore(name, ownNames);
+    switch (decision.found) {
+        case RecordStore::Found::Read:
+            last_store_read = StoreRead::Read;
+            break;
+        case RecordStore::Found::Missing:
+            last_store_read = StoreRead::Missing;
+            break;
+        case RecordStore::Found::Damaged:
+            last_store_read = StoreRead::Damaged;
+            break;
+        case RecordStore::Found::Empty:
+            last_store_read = StoreRead::Empty;
+            break;
+        // Files changing under the readings say no more of what they hold than files that would not read.
+        case RecordStore::Found::Unreadable:
+        case RecordStore::Found::Changed:
+            last_store_read = StoreRead::Unreadable;
+            break;
     }
-    if (last_store_read == StoreRead::Unreadable) last_store_read_error = platform::takeLastFileFailure();
-    if (last_store_read != StoreRead::Read) records = nullptr;
-    if (last_store_read != StoreRead::Damaged && last_store_read != StoreRead::Empty)
-        last_store_read_files = jnew<JArray<JavaPtr<String>>>(0);
-    return records;
+    last_store_read_error = decision.error;
+    last_store_read_files = decision.files;
+    last_store_read_older = decision.older;
+    return decision.records;
 }

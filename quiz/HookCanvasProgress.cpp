@@ -20,6 +20,7 @@
 #include "library/System.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/FileSystemPaths.h"
+#include "platform/files/RegularFiles.h"
 #include "platform/host/Host.h"
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreFullException.h"
@@ -98,6 +99,10 @@ void report(const std::string& text) {
 // A read that fails at start is mostly a passing one (a descriptor table full for a moment, a device
 // waking): the start tries again this long after each failure, under a second in all.
 constexpr int kStartRetryWaitsMs[] = {50, 150, 300, 450};
+// Every wait of the start's reading, its own and its reads', shares this bound, so that a failing disk
+// is said soon; a save's share each theirs, two saves an answer at most.
+constexpr std::chrono::milliseconds kStartRetryBudget{1200};
+constexpr std::chrono::milliseconds kSaveRetryBudget{100};
 
 std::string dataDirectory() {
     return _savePathIs != nullptr ? _savePathIs : "the data directory";
@@ -255,6 +260,7 @@ void HookCanvas::saveData() {
         reportSaveFailure(kRecordNotMade, "the progress could not be saved: its record could not be made");
         return;
     }
+    platform::FileRetryBudget budget(kSaveRetryBudget);
     // A store that could not be read at start-up may hold more than this session: it is read again,
     // and never overwritten unread.
     if (progress_store_held) {
@@ -275,7 +281,29 @@ void HookCanvas::saveData() {
         save_failure_reported = 0;
         return;
     }
-    const int error = platform::takeLastFileFailure();
+    int error = platform::takeLastFileFailure();
+    if (error == platform::kStoreReplaced) {
+        // Another program wrote the store since this session read it (a copy put back): it is read
+        // before anything goes over it, and the game goes on from it.
+        report("the saved progress in " + dataDirectory() +
+               " was changed by another program since it was read: it is read again, not written over");
+        progress_store_held = true;
+        bool reloaded = false;
+        if (!readHeldProgressAgain(reloaded, ProgressNotice::Cause::ChangedElsewhere)) {
+            reportSaveFailure(kSaveHeld, "the progress is not saved: the saved progress in " +
+                                             dataDirectory() + " changed and could not be read (" +
+                                             reasonFor(last_store_read_error) + ") and is kept as it is");
+            return;
+        }
+        if (reloaded) return;
+        platform::takeLastFileFailure();
+        if (progress_store_damaged) setAsideDamagedProgressStore();
+        if (!progress_store_damaged && setRecordStoreData(record, 0)) {
+            save_failure_reported = 0;
+            return;
+        }
+        error = platform::takeLastFileFailure();
+    }
     reportSaveFailure(error != 0 ? error : kNoReasonKnown, "the progress could not be saved in " +
                                                                dataDirectory() + ": " + reasonFor(error) +
                                                                "; the next save tries again");
@@ -332,6 +360,20 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
     const JavaPtr<RecordList> records = getRecordStoreDataMult(0);
     for (int32_t i = records ? records->length - 1 : -1; i >= 0 && !data; --i) data = records->data[i];
     const StoreRead outcome = last_store_read;
+    // Two files of the store: the newer was read, the older goes aside, kept and said.
+    for (int32_t i = 0;
+         outcome == StoreRead::Read && last_store_read_older && i < last_store_read_older->length; ++i) {
+        const JavaPtr<String> older = last_store_read_older->data[i];
+        std::string kept = "stays as " + dataDirectory() + "/" + older->val();
+        try {
+            kept = "is kept as " + dataDirectory() + "/" + RecordStore::setAsideOlderStoreFile(older)->val();
+        } catch (java::lang::Exception&) {
+            // Left where it is: the next start finds both again and again takes the newer.
+        }
+        tellPlayer(ProgressNotice::Cause::OlderCopy,
+                   "two copies of the saved progress were found in " + dataDirectory() +
+                       ": the game goes on from the newer; " + older->val() + ", the older, " + kept);
+    }
     if (outcome == StoreRead::Damaged) {
         progress_store_damaged = true;
         progress_damaged_files = last_store_read_files;
@@ -412,10 +454,11 @@ bool HookCanvas::applyProgressRecord(const JavaPtr<ByteArray>& data) {
 
 void HookCanvas::loadSavedData() {
     JavaPtr<ByteArray> data;
+    platform::FileRetryBudget budget(kStartRetryBudget);
     StoreRead outcome = readProgressStore(data);
     for (int wait : kStartRetryWaitsMs) {
         if (outcome != StoreRead::Unreadable || AppMidlet::app_terminating.load()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        if (!platform::FileRetryBudget::waitBeforeRetry(wait)) break;
         outcome = readProgressStore(data);
     }
     if (outcome == StoreRead::Unreadable) {
@@ -446,7 +489,7 @@ void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
     }
 }
 
-bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
+bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cause) {
     reloaded = false;
     JavaPtr<ByteArray> data;
     const StoreRead outcome = readProgressStore(data);
@@ -468,7 +511,7 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded) {
     validateProgress();
     if (!applied) return true;
     reloaded = true;
-    tellPlayer(ProgressNotice::Cause::ReadAgain,
+    tellPlayer(cause,
                "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
     return true;
 }

@@ -26,6 +26,13 @@ std::string ProgressNotice::text(Cause cause) {
                    "afresh.";
         case Cause::ReadAgain:
             return "Your saved progress could be read after all: the game goes on from it.";
+        case Cause::ChangedElsewhere:
+            return "Your saved progress was changed outside Quill while you played (a copy put back, or "
+                   "another program). Quill did not write over it: the game goes on from it, and what "
+                   "you did since it changed is not kept.";
+        case Cause::OlderCopy:
+            return "Two copies of your saved progress were found. The game goes on from the newer one; "
+                   "the older copy is kept, in case you want it.";
     }
     return {};
 }

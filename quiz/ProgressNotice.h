@@ -9,13 +9,15 @@
 class ProgressNotice {
 public:
     enum class Cause {
-        ReadOnly,    // the data folder cannot be written to
-        Full,        // no room left on the device
-        NotSaved,    // a save failed for any other reason
-        Unreadable,  // the stored progress could not be read; it is kept and read again before saving
-        Damaged,     // the stored progress is damaged; the game starts afresh, the damaged copy kept
-        Empty,       // the store file holds no bytes; the game starts afresh beside it
-        ReadAgain,   // progress that could not be read has been read after all
+        ReadOnly,          // the data folder cannot be written to
+        Full,              // no room left on the device
+        NotSaved,          // a save failed for any other reason
+        Unreadable,        // the stored progress could not be read; it is kept and read again before saving
+        Damaged,           // the stored progress is damaged; the game starts afresh, the damaged copy kept
+        Empty,             // the store file holds no bytes; the game starts afresh beside it
+        ReadAgain,         // progress that could not be read has been read after all
+        ChangedElsewhere,  // another program wrote the stored progress since it was read; read again
+        OlderCopy,         // two copies of the progress: the newer is used, the older kept aside
     };
 
     static std::string text(Cause cause);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/files/RegularFiles.h"
@@ -142,6 +143,8 @@ public:
         StoreFileHeader header;
         // The header's fields (of a known format) all lay in the file.
         bool headerWhole = false;
+        // Which file was read, and in what state (known when it was read whole or in part).
+        platform::FileStamp stamp;
     };
     // Every file of the data directory that could be a store, each read once, in the scan's order:
     // regular files, then temporary ones.
@@ -170,6 +173,33 @@ public:
     // read it twice and saw the same damage both times. A closed store object living in it leaves the
     // registry. RecordStoreException when it cannot be moved or its store is open.
     static JavaPtr<::java::lang::String> setAsideStoreFile(const JavaPtr<::java::lang::String>& fileName);
+    // What one decision on a store's files found: the store read (its records), no file of it, its file
+    // damaged or a store file empty (files names them), the files unreadable, or changing under two
+    // readings. With Read, older names the files of the same store that an earlier session left beside
+    // the newer one (by the header's version), which the caller sets aside (setAsideOlderStoreFile).
+    enum class Found { Read, Missing, Damaged, Empty, Unreadable, Changed };
+    struct StoreDecision {
+        Found found = Found::Unreadable;
+        JavaPtr<JArray<JavaPtr<JArray<signed char>>>> records;
+        JavaPtr<StringArray> files;
+        JavaPtr<StringArray> older;
+        // With Unreadable or Changed, the errno of the call that failed (or a code of
+        // platform/files/FileOperations.h), 0 when none is known.
+        int error = 0;
+    };
+    // Reads the data directory and decides what it holds of the store storeName. Damage, an empty file
+    // and a store of no records are decided only when a second whole reading sees the same files in the
+    // same state; "missing" only from a listing that ended without an error and files that all read.
+    // A store found is registered (registerStoreRead), so that the next change starts from this reading;
+    // a store not found is noted as such, so that a change never writes over a file of it that turns up
+    // later unread (RecordStoreException then, the reason kStoreReplaced). ownNames: the names the caller
+    // writes its stores under; a store file carrying none of them, or whose header fails, is damage.
+    static StoreDecision decideStore(const JavaPtr<::java::lang::String>& storeName,
+                                     const std::vector<JavaPtr<::java::lang::String>>& ownNames);
+    // Moves a store file an earlier reading found older than another of its store to the file name and
+    // ".older" (then a number), kept for whoever wants it. RecordStoreException when it cannot be moved.
+    static JavaPtr<::java::lang::String> setAsideOlderStoreFile(
+        const JavaPtr<::java::lang::String>& fileName);
     // Grows the registry's pointer array: std::realloc, or a test's that fails.
     static void* (*registryAllocator)(void* block, size_t bytes);
     // Drops every store object and lets go of the directory lock. Tear-down only.
@@ -234,6 +264,12 @@ public:
     int version = 0;
     int formatVersion = 0;
     JavaPtr<::java::lang::String> fileName;
+    // The store file as this process last read or wrote it. A change replaces the file only while the
+    // file under fileName is still that one, with the header's version this store holds: a file another
+    // program wrote since (a copy put back, a sync tool) is read before anything is written over it.
+    platform::FileStamp fileStamp;
+    // Set when a change found the file changed since: the store's next opening reads it again.
+    bool replacedElsewhere = false;
     // Replaced, never changed in place, when a listener comes or goes.
     JavaPtr<JArray<JavaPtr<RecordListener>>> listeners;
 
@@ -270,7 +306,25 @@ private:
     // The file's first `wanted` bytes, or all of it when it is shorter, read in as few calls as its
     // size allows, a failing read asked again after short waits. Null unless outcome is Done.
     static JavaPtr<JArray<signed char>> readFileBytes(const JavaPtr<::java::lang::String>& fileName,
-                                                      size_t wanted, platform::FileRead& outcome);
+                                                      size_t wanted, platform::FileRead& outcome,
+                                                      platform::FileStamp* stamp = nullptr);
+    // The stamp of a store file of the data directory now; unknown when it cannot be read.
+    static platform::FileStamp stampOfStoreFile(const JavaPtr<::java::lang::String>& fileName);
+    // Whether the file under fileName is still the one this store last read or wrote: its stamp, and
+    // the header's version and time in head (the file's first bytes) when given.
+    bool fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* head) const;
+    // Reads the store's file again after another program changed it: the scan finds it, its header is
+    // loaded. A store whose files are all gone starts a new file.
+    void reloadAfterOutsideChange();
+    // Names whose store a decision found no file of (decideStore); guarded by the store lock.
+    static std::vector<std::u16string>& namesSeenMissing();
+    static bool seenMissingLocked(const JavaPtr<::java::lang::String>& storeName, bool forget);
+    // Notes that a reading found no file of the store.
+    static void registerStoreMissing(const JavaPtr<::java::lang::String>& storeName);
+    // What one reading says of the store (decideStore's first step); chosen: the file read, with Read.
+    static Found decideFromReading(const DirectoryReading& reading, const JavaPtr<::java::lang::String>& name,
+                                   const std::vector<JavaPtr<::java::lang::String>>& ownNames,
+                                   StoreDecision& decision, const FileReading*& chosen);
     // The name in a file's head as the scan reads it; "" when it is none.
     static JavaPtr<::java::lang::String> storeNameIn(const signed char* bytes, long long length,
                                                      StoreFileHeader& header, bool& headerWhole);
@@ -281,6 +335,8 @@ private:
     // exactly as the stream walks do on the file. Null when the file cannot be opened (opened false)
     // or is too large to hold at once (opened true: the stream walks then serve).
     JavaPtr<JArray<signed char>> readImage(bool& opened) const;
+    // The stamp of the file as the last readImage read it.
+    mutable platform::FileStamp imageStamp;
     long long firstRecordOffset(const JArray<signed char>& image) const;
     bool chunkHeadAt(const JArray<signed char>& image, long long& at, int& recordID, int& length) const;
     bool findRecordIn(const JArray<signed char>& image, int recordID, FoundRecord& found) const;
@@ -318,8 +374,9 @@ private:
     // the header as read.
     static JavaPtr<::java::lang::String> readStoreName(const JavaPtr<::java::lang::String>& fileName,
                                                        bool& unreadable, StoreFileHeader* header = nullptr);
-    // Renames the file to its ".damaged" name; RecordStoreException when it cannot.
-    static JavaPtr<::java::lang::String> moveAside(const JavaPtr<::java::lang::String>& fileName);
+    // Renames the file to its ".damaged" name (or another suffix's); RecordStoreException when it cannot.
+    static JavaPtr<::java::lang::String> moveAside(const JavaPtr<::java::lang::String>& fileName,
+                                                   const char* suffix = ".damaged");
     // Marks the store of a registry slot deleted and empties the slot; the caller keeps the returned
     // reference until the registry lock is let go, so the store is not destroyed under it.
     static JavaPtr<RecordStore> dropReferencedSlot(int slot);

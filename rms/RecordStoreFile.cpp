@@ -13,6 +13,7 @@
 #include "library/FileOutputStream.h"
 #include "library/FileSystem.h"
 #include "library/System.h"
+#include "platform/files/FileOperations.h"
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreException.h"
 #include "rms/RecordStoreFullException.h"
@@ -83,7 +84,8 @@ int getRecordInternal(const JavaPtr<FileInputStream>& file, int recordID, JavaPt
 // ---- Creating a store file and reading its header ------------------------------------------------
 
 JavaPtr<JArray<signed char>> RecordStore::readFileBytes(const JavaPtr<String>& storeFile, size_t wanted,
-                                                        platform::FileRead& outcome) {
+                                                        platform::FileRead& outcome,
+                                                        platform::FileStamp* stamp) {
     JavaPtr<File> file = jnew<File>(storeFile);
     JavaPtr<JArray<signed char>> bytes;
     size_t length = 0;
@@ -98,10 +100,27 @@ JavaPtr<JArray<signed char>> RecordStore::readFileBytes(const JavaPtr<String>& s
             return bytes->length == static_cast<int>(capacity) ? reinterpret_cast<char*>(bytes->data)
                                                                : nullptr;
         },
-        length, kReadRetryWaitsMs);
+        length, kReadRetryWaitsMs, stamp);
     if (outcome != platform::FileRead::Done) return nullptr;
     if (static_cast<size_t>(bytes->length) != length) bytes->reSize(static_cast<int>(length));
     return bytes;
+}
+
+platform::FileStamp RecordStore::stampOfStoreFile(const JavaPtr<String>& storeFile) {
+    if (!storeFile) return {};
+    JavaPtr<File> file = jnew<File>(storeFile);
+    return file->hasUsablePath() ? platform::stampOf(file->path->val()) : platform::FileStamp{};
+}
+
+bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* head) const {
+    if (fileStamp.known && !(now == fileStamp)) return false;
+    if (head == nullptr) return true;
+    // The header this store last read or wrote: a copy of another session of the store differs in
+    // version or time even where the file system's times are too coarse to tell.
+    StoreFileHeader header;
+    bool whole = false;
+    return header.readFrom(head->data, head->length, whole) && whole && header.version == version &&
+           header.lastModified == lastModified;
 }
 
 JavaPtr<String> RecordStore::freeStoreFileName() {
@@ -147,13 +166,14 @@ void RecordStore::createStoreFile() {
         return;
     }
     fileName = target;
+    fileStamp = stampOfStoreFile(target);
     isValid = true;
 }
 
 void RecordStore::loadHeader() {
     platform::FileRead outcome;
-    const JavaPtr<JArray<signed char>> head =
-        readFileBytes(fileName, static_cast<size_t>(StoreFileHeader::sizeFor(RS_FORMAT_VERSION)), outcome);
+    const JavaPtr<JArray<signed char>> head = readFileBytes(
+        fileName, static_cast<size_t>(StoreFileHeader::sizeFor(RS_FORMAT_VERSION)), outcome, &fileStamp);
     if (!head) return;
     StoreFileHeader header;
     bool whole = false;
@@ -240,7 +260,9 @@ bool RecordStore::findRecord(const JavaPtr<FileInputStream>& file, int recordID,
 
 JavaPtr<JArray<signed char>> RecordStore::readImage(bool& opened) const {
     platform::FileRead outcome;
-    JavaPtr<JArray<signed char>> image = readFileBytes(fileName, SIZE_MAX, outcome);
+    JavaPtr<JArray<signed char>> image = readFileBytes(fileName, SIZE_MAX, outcome, &imageStamp);
+    // Too large to hold: the stamp alone tells which file it is.
+    if (outcome == platform::FileRead::TooLarge) imageStamp = stampOfStoreFile(fileName);
     // A read that fails or ends before the file's length is no picture of the file: taking it for a
     // shorter file would drop the records after the failure.
     opened = outcome == platform::FileRead::Done || outcome == platform::FileRead::TooLarge;
@@ -429,6 +451,13 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     bool opened = true;
     if (!image) image = s.readImage(opened);
     if (!opened) return Rewrite::Failed;
+    // Only the file this store last read or wrote is replaced: one written since by another program
+    // holds what this process never saw.
+    if (!s.fileIsAsLastSeen(s.imageStamp, image.get())) {
+        s.replacedElsewhere = true;
+        platform::noteFileFailure(platform::kStoreReplaced);
+        return Rewrite::Failed;
+    }
     // Only a whole store file is rewritten; what follows its last whole record cannot be read and
     // is left behind, so that an appended record is never stranded after it.
     if (image ? image->length < header : jnew<File>(s.fileName)->length() < header) return Rewrite::Failed;
@@ -509,6 +538,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     }
     s.version = patched.version;
     s.lastModified = patched.lastModified;
+    s.fileStamp = stampOfStoreFile(target);
     if (!target->equals(s.fileName)) {
         // The regular file now shadows the temporary one; a removal that fails leaves it harmless.
         files->deleteFile(s.fileName);

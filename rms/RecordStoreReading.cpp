@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 
 #include "library/File.h"
 #include "library/FileSystem.h"
@@ -12,6 +13,7 @@
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreException.h"
 #include "rms/StoreFileNames.h"
+#include "runtime/Exception.h"
 
 namespace javax::microedition::rms {
 
@@ -42,6 +44,8 @@ bool RecordStore::DirectoryReading::sameAs(const DirectoryReading& other) const 
         if (!a.fileName->equals(b.fileName) || a.unreadable != b.unreadable || a.whole != b.whole)
             return false;
         if (static_cast<bool>(a.image) != static_cast<bool>(b.image)) return false;
+        // The same bytes in a file written meanwhile (its times moved) are no settled file.
+        if (a.stamp.known != b.stamp.known || (a.stamp.known && !(a.stamp == b.stamp))) return false;
         if (a.image && (a.image->length != b.image->length ||
                         !std::equal(a.image->data, a.image->data + a.image->length, b.image->data)))
             return false;
@@ -64,16 +68,17 @@ RecordStore::DirectoryReading RecordStore::readStoreFiles() {
             file.temporary = prefix == kTemporaryFilePrefix;
             file.storeName = jnew<String>("");
             platform::FileRead outcome;
-            file.image = readFileBytes(candidate, SIZE_MAX, outcome);
+            file.image = readFileBytes(candidate, SIZE_MAX, outcome, &file.stamp);
             file.whole = static_cast<bool>(file.image);
             // Too large to hold: its head still tells whose it is.
             if (outcome == platform::FileRead::TooLarge)
                 file.image = readFileBytes(
                     candidate, StoreFileHeader::sizeFor(RS_FORMAT_VERSION) + 2 * (MAX_NAME_LENGTH + 1),
-                    outcome);
+                    outcome, &file.stamp);
             if (!file.image) {
-                // Gone since the listing is no file; one that is there and cannot be read may be any store.
-                file.unreadable = outcome == platform::FileRead::Failed || files->isRegularFile(candidate);
+                // Gone since the listing (or no regular file) is no file; one that is there and cannot
+                // be read may be any store.
+                file.unreadable = outcome == platform::FileRead::Failed;
                 if (!file.unreadable) continue;
             } else {
                 file.storeName =
@@ -114,7 +119,23 @@ JavaPtr<JArray<JavaPtr<JArray<signed char>>>> RecordStore::recordsOf(const FileR
 
 void RecordStore::registerStoreRead(const FileReading& file) {
     std::lock_guard<std::mutex> guard(storeLock());
-    if (recordStoreIsReferencedLocked(file.storeName) >= 0) return;
+    seenMissingLocked(file.storeName, true);
+    const int slot = recordStoreIsReferencedLocked(file.storeName);
+    if (slot >= 0) {
+        // A closed store object of the name now starts from this reading: the file read is the one its
+        // next change may replace.
+        RecordStore& held = **referencedRecordStores[slot];
+        if (held.isOpen) return;
+        held.fileName = file.fileName;
+        held.formatVersion = file.header.formatVersion;
+        held.version = file.header.version;
+        held.lastModified = file.header.lastModified;
+        held.nextRecordID = file.header.nextRecordID;
+        held.fileStamp = file.stamp;
+        held.isValid = true;
+        held.replacedElsewhere = false;
+        return;
+    }
     JavaPtr<RecordStore> store = jnew<RecordStore>();
     store->name = file.storeName;
     store->fileName = file.fileName;
@@ -122,6 +143,7 @@ void RecordStore::registerStoreRead(const FileReading& file) {
     store->version = file.header.version;
     store->lastModified = file.header.lastModified;
     store->nextRecordID = file.header.nextRecordID;
+    store->fileStamp = file.stamp;
     store->isValid = true;
     store->listeners = jnew<JArray<JavaPtr<RecordListener>>>(0);
     auto** grown = static_cast<JavaPtr<RecordStore>**>(registryAllocator(
@@ -130,6 +152,19 @@ void RecordStore::registerStoreRead(const FileReading& file) {
     if (grown == nullptr) return;
     referencedRecordStores = grown;
     referencedRecordStores[numReferencedRecordStores++] = new JavaPtr<RecordStore>(store);
+}
+
+JavaPtr<String> RecordStore::setAsideOlderStoreFile(const JavaPtr<String>& storeFile) {
+    JavaPtr<RecordStore> dropped;
+    std::lock_guard<std::mutex> guard(storeLock());
+    lockDataDirectory();
+    for (int i = 0; i < numReferencedRecordStores; ++i) {
+        JavaPtr<RecordStore>* held = referencedRecordStores[i];
+        // The store lives in the newer file; an object still in this one must not move with it.
+        if (held != nullptr && (*held)->fileName && (*held)->fileName->equals(storeFile))
+            throw RecordStoreException();
+    }
+    return moveAside(storeFile, ".older");
 }
 
 JavaPtr<String> RecordStore::setAsideStoreFile(const JavaPtr<String>& storeFile) {
@@ -145,6 +180,140 @@ JavaPtr<String> RecordStore::setAsideStoreFile(const JavaPtr<String>& storeFile)
     JavaPtr<String> aside = moveAside(storeFile);
     if (slot >= 0) dropped = dropReferencedSlot(slot);
     return aside;
+}
+
+}  // namespace javax::microedition::rms
+
+namespace javax::microedition::rms {
+
+namespace {
+
+// Whether version a is later than b, counting on from b as versions wrap.
+bool laterVersion(int a, int b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) > 0;
+}
+
+}  // namespace
+
+RecordStore::Found RecordStore::decideFromReading(const DirectoryReading& reading,
+                                                  const JavaPtr<String>& name,
+                                                  const std::vector<JavaPtr<String>>& ownNames,
+                                                  StoreDecision& decision, const FileReading*& chosen) {
+    chosen = nullptr;
+    if (!reading.complete()) return Found::Unreadable;
+    if (const FileReading* found = reading.storeFile(name)) {
+        if (!found->whole) {
+            platform::noteFileFailure(EFBIG);
+            return Found::Unreadable;
+        }
+        // Two regular files of one store: a session saved into a second while the first could not be
+        // listed. The newer by the header's version is the store; the others are kept aside.
+        std::vector<const FileReading*> copies;
+        for (const FileReading& file : reading.files) {
+            if (!file.temporary && file.storeName->equals(name)) copies.push_back(&file);
+        }
+        if (copies.size() > 1) {
+            const FileReading* newest = nullptr;
+            for (const FileReading* copy : copies) {
+                if (!copy->whole || !recordsOf(*copy)) continue;
+                if (newest == nullptr || laterVersion(copy->header.version, newest->header.version))
+                    newest = copy;
+            }
+            if (newest != nullptr) {
+                for (const FileReading* copy : copies) {
+                    if (copy != newest) decision.older->append(copy->fileName);
+                }
+                found = newest;
+            }
+        }
+        // A record list answers only from a store read whole whose every record holds.
+        decision.records = recordsOf(*found);
+        if (decision.records) {
+            chosen = found;
+            return Found::Read;
+        }
+        decision.older = jnew<StringArray>(0);
+        decision.files->append(found->fileName);
+        return Found::Damaged;
+    }
+    // No store carries the name. A store file damaged in its magic, format, name or any header field
+    // is no store of any name, or of another: it could be this one, and a new store beside it would
+    // leave it unmentioned for good. Temporary files are a rewrite's, which a kill may cut.
+    JavaPtr<StringArray> emptyFiles = jnew<StringArray>(0);
+    for (const FileReading& file : reading.files) {
+        if (file.temporary) continue;
+        if (file.whole && file.image->length == 0) {
+            emptyFiles->append(file.fileName);
+            continue;
+        }
+        const bool own = std::any_of(ownNames.begin(), ownNames.end(),
+                                     [&](const JavaPtr<String>& n) { return n->equals(file.storeName); });
+        // A store of a name this program never writes is one whose header changed: a flipped bit
+        // of its format makes a sound-looking store of the first format, its name cut from other bytes.
+        if (!own || !file.header.checksumHolds(file.storeName)) decision.files->append(file.fileName);
+    }
+    if (decision.files->length > 0) return Found::Damaged;
+    if (emptyFiles->length == 0) return Found::Missing;
+    decision.files = emptyFiles;
+    return Found::Empty;
+}
+
+void RecordStore::registerStoreMissing(const JavaPtr<String>& storeName) {
+    std::lock_guard<std::mutex> guard(storeLock());
+    const int slot = recordStoreIsReferencedLocked(storeName);
+    // A closed store object whose file went reads the directory again at its next opening.
+    if (slot >= 0 && !(*referencedRecordStores[slot])->isOpen)
+        (*referencedRecordStores[slot])->replacedElsewhere = true;
+    if (seenMissingLocked(storeName, false)) return;
+    std::u16string units;
+    for (int i = 0; i < storeName->length(); ++i)
+        units.push_back(static_cast<char16_t>(storeName->charAt(i)));
+    namesSeenMissing().push_back(units);
+}
+
+RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& storeName,
+                                                    const std::vector<JavaPtr<String>>& ownNames) {
+    StoreDecision decision;
+    decision.files = jnew<StringArray>(0);
+    decision.older = jnew<StringArray>(0);
+    platform::takeLastFileFailure();
+    try {
+        // Everything is decided from one reading. Damage, an empty file, no store at all or a store of
+        // no records is no passing thing to act on: a second reading must show the very same files in
+        // the same state, or they were changing (another program rewriting one in place, a bit flipped
+        // on its way) and nothing is known.
+        const DirectoryReading reading = readStoreFiles();
+        const FileReading* chosen = nullptr;
+        decision.found = decideFromReading(reading, storeName, ownNames, decision, chosen);
+        const bool noRecords = decision.found == Found::Read && decision.records->length == 0;
+        const bool final = decision.found == Found::Damaged || decision.found == Found::Empty ||
+                           decision.found == Found::Missing || noRecords;
+        if (final && !readStoreFiles().sameAs(reading)) {
+            decision.found = Found::Changed;
+            platform::noteFileFailure(platform::kFileChanged);
+        }
+        // The next change starts from this reading rather than a scan of its own, which could see the
+        // files otherwise (a bit flipped on its way) and make a second store of the name.
+        if (decision.found == Found::Read) registerStoreRead(*chosen);
+        if (decision.found == Found::Missing || decision.found == Found::Empty ||
+            decision.found == Found::Damaged)
+            registerStoreMissing(storeName);
+    } catch (java::lang::Exception&) {
+        // The directory is another process's, or could not be read.
+        decision.found = Found::Unreadable;
+    } catch (std::bad_alloc&) {
+        decision.found = Found::Unreadable;
+        platform::noteFileFailure(ENOMEM);
+    }
+    if (decision.found == Found::Unreadable || decision.found == Found::Changed)
+        decision.error = platform::takeLastFileFailure();
+    if (decision.found != Found::Read) {
+        decision.records = nullptr;
+        decision.older = jnew<StringArray>(0);
+    }
+    if (decision.found != Found::Damaged && decision.found != Found::Empty)
+        decision.files = jnew<StringArray>(0);
+    return decision;
 }
 
 }  // namespace javax::microedition::rms

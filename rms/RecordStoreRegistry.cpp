@@ -1,5 +1,6 @@
 // RecordStore's registry: the store objects opened during the run, the scan of the data directory for
 // store files and their names, the directory lock, and opening, deleting and listing stores.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -89,9 +90,9 @@ JavaPtr<String> RecordStore::readStoreName(const JavaPtr<String>& storeFile, boo
     platform::FileRead outcome;
     const JavaPtr<JArray<signed char>> head = readFileBytes(storeFile, kHead, outcome);
     if (!head) {
-        // A read error makes a store look like no store, or like another store: it is no answer.
-        unreadable =
-            outcome == platform::FileRead::Failed || FileSystem::getFileSystem()->isRegularFile(storeFile);
+        // A read error makes a store look like no store, or like another store: it is no answer. Missing
+        // is only a name that is gone or is no regular file.
+        unreadable = outcome == platform::FileRead::Failed;
         return jnew<String>("");
     }
     StoreFileHeader scratch;
@@ -182,15 +183,22 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
     const int slot = recordStoreIsReferencedLocked(recordStoreName);
     if (slot >= 0) {
         JavaPtr<RecordStore> store = *referencedRecordStores[slot];
+        if (store->replacedElsewhere && !store->isOpen) store->reloadAfterOutsideChange();
         store->isOpen = true;
         return store;
     }
     JavaPtr<String> existing = getExistingRecordFilename(recordStoreName);
+    // A reading found no file of this store: one there now came from elsewhere and was never read.
+    if (existing && seenMissingLocked(recordStoreName, false)) {
+        platform::noteFileFailure(platform::kStoreReplaced);
+        throw RecordStoreException();
+    }
     if (!existing && !createIfNecessary) throw RecordStoreNotFoundException();
     JavaPtr<RecordStore> store = jnew<RecordStore>(recordStoreName, static_cast<bool>(existing), existing);
     if (!store->isValid) {
         throw RecordStoreFullException();
     }
+    seenMissingLocked(recordStoreName, true);
     auto** grown = static_cast<JavaPtr<RecordStore>**>(registryAllocator(
         referencedRecordStores,
         sizeof(JavaPtr<RecordStore>*) * static_cast<size_t>(numReferencedRecordStores + 1)));
@@ -204,6 +212,42 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
     return store;
 }
 
+void RecordStore::reloadAfterOutsideChange() {
+    const JavaPtr<String> existing = getExistingRecordFilename(name);
+    if (existing && seenMissingLocked(name, false)) {
+        platform::noteFileFailure(platform::kStoreReplaced);
+        throw RecordStoreException();
+    }
+    isValid = false;
+    fileStamp = {};
+    if (existing) {
+        fileName = existing;
+        loadHeader();
+    } else {
+        fileName = nullptr;
+        createStoreFile();
+    }
+    if (!isValid) throw RecordStoreException();
+    replacedElsewhere = false;
+    seenMissingLocked(name, true);
+}
+
+std::vector<std::u16string>& RecordStore::namesSeenMissing() {
+    static std::vector<std::u16string> names;
+    return names;
+}
+
+bool RecordStore::seenMissingLocked(const JavaPtr<String>& storeName, bool forget) {
+    std::u16string units;
+    for (int i = 0; i < storeName->length(); ++i)
+        units.push_back(static_cast<char16_t>(storeName->charAt(i)));
+    std::vector<std::u16string>& names = namesSeenMissing();
+    const auto at = std::find(names.begin(), names.end(), units);
+    if (at == names.end()) return false;
+    if (forget) names.erase(at);
+    return true;
+}
+
 JavaPtr<RecordStore> RecordStore::dropReferencedSlot(int slot) {
     JavaPtr<RecordStore>* held = referencedRecordStores[slot];
     (*held)->isDeleted = true;
@@ -213,12 +257,19 @@ JavaPtr<RecordStore> RecordStore::dropReferencedSlot(int slot) {
     return dropped;
 }
 
-JavaPtr<String> RecordStore::moveAside(const JavaPtr<String>& file) {
+JavaPtr<String> RecordStore::moveAside(const JavaPtr<String>& file, const char* suffix) {
     FileSystem* files = FileSystem::getFileSystem();
-    JavaPtr<String> aside = file + ".damaged";
-    for (int n = 2; files->fileExists(aside); ++n) {
-        if (n == INT_MAX) throw RecordStoreException();
-        aside = (file + ".damaged") + n;
+    JavaPtr<String> aside = file + suffix;
+    // The rename replaces what stands under the name: only a name known free will do.
+    auto state = [](const JavaPtr<String>& name) {
+        JavaPtr<File> at = jnew<File>(name);
+        return at->hasUsablePath() ? platform::entryState(at->path->val()) : platform::EntryState::Unknown;
+    };
+    for (int n = 2;; ++n) {
+        const platform::EntryState taken = state(aside);
+        if (taken == platform::EntryState::Absent) break;
+        if (taken == platform::EntryState::Unknown || n == INT_MAX) throw RecordStoreException();
+        aside = (file + suffix) + n;
     }
     // A rename whose directory sync failed has happened all the same: the store is gone from its name.
     if (files->renameFileDurably(file, aside) == FileSystem::Change::Failed) throw RecordStoreException();
@@ -355,6 +406,7 @@ void RecordStore::tidyUp() {
     std::free(referencedRecordStores);
     referencedRecordStores = nullptr;
     numReferencedRecordStores = 0;
+    namesSeenMissing().clear();
     directoryLock().release();
 }
 

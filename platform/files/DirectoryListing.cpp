@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -23,32 +24,61 @@ bool isAscii(const char* name) {
 
 // Walks the tree below the open directory descriptor (which it takes over). A name that is not
 // ASCII is left out together with everything below it, since no path through it has an ASCII form.
-void collect(int directory, const std::string& prefix, int depth, std::vector<std::string>& names) {
+// False, errno set, when the walk could not read all of it: readdir answers null at the end and on an
+// error alike, and a listing cut by an error taken for a whole one makes files look absent.
+bool collect(int directory, const std::string& prefix, int depth, std::vector<std::string>& names) {
     DIR* stream = fdopendir(directory);
     if (stream == nullptr) {
+        const int error = errno;
         close(directory);
-        return;
+        errno = error;
+        return false;
     }
-    while (const dirent* entry = readdir(stream)) {
+    bool whole = true;
+    int error = 0;
+    while (true) {
+        errno = 0;
+        const dirent* entry = readdir(stream);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                whole = false;
+                error = errno;
+            }
+            break;
+        }
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || !isAscii(name)) continue;
         std::string relative = prefix + name;
         bool isDirectory = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat status {};
-            isDirectory =
-                fstatat(dirfd(stream), name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+            if (fstatat(dirfd(stream), name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+                isDirectory = S_ISDIR(status.st_mode);
+            } else if (errno != ENOENT) {
+                whole = false;
+                error = errno;
+            }
         }
         // Deep trees are cut off rather than exhausting descriptors.
         if (isDirectory && depth < 64) {
             const int child = openat(dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             names.push_back(relative);
-            if (child >= 0) collect(child, relative + "/", depth + 1, names);
+            // A directory the program may not enter holds nothing it wrote; one that fails otherwise may.
+            if (child < 0 && errno != EACCES && errno != EPERM && errno != ENOENT) {
+                whole = false;
+                error = errno;
+            }
+            if (child >= 0 && !collect(child, relative + "/", depth + 1, names)) {
+                whole = false;
+                error = errno;
+            }
             continue;
         }
         names.push_back(std::move(relative));
     }
     closedir(stream);
+    if (!whole) errno = error != 0 ? error : EIO;
+    return whole;
 }
 
 struct Listing {
@@ -70,9 +100,9 @@ bool readDirectoryTree(const char* path, std::vector<std::string>& names) {
     names.clear();
     const int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return false;
-    collect(directory, "", 0, names);
+    const bool whole = collect(directory, "", 0, names);
     std::sort(names.begin(), names.end());
-    return true;
+    return whole;
 }
 
 bool listDirectoryTree(const std::string& path, std::vector<std::string>& names) {

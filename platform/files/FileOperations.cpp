@@ -21,8 +21,18 @@ int systemList(const char* path, std::vector<std::string>* names) {
     return readDirectoryTree(path, *names) ? 0 : -1;
 }
 
-const FileOperations systemTable = {systemOpen, ::write,    ::fsync,     ::close, std::rename,
-                                    ::unlink,   systemList, ::fdatasync, ::read};
+int systemFstat(int descriptor, struct stat* status) {
+    return ::fstat(descriptor, status);
+}
+int systemStat(const char* path, struct stat* status) {
+    return ::stat(path, status);
+}
+int systemLstat(const char* path, struct stat* status) {
+    return ::lstat(path, status);
+}
+
+const FileOperations systemTable = {systemOpen, ::write,     ::fsync, ::close,     std::rename, ::unlink,
+                                    systemList, ::fdatasync, ::read,  systemFstat, systemStat,  systemLstat};
 
 std::atomic<const FileOperations*> tableInUse{&systemTable};
 
@@ -51,6 +61,9 @@ const FileOperations notingTable = {
     [](const char* path, std::vector<std::string>* names) { return noted(inUse().list(path, names)); },
     [](int descriptor) { return noted(inUse().fdatasync(descriptor)); },
     [](int descriptor, void* bytes, size_t count) { return noted(inUse().read(descriptor, bytes, count)); },
+    [](int descriptor, struct stat* status) { return noted(inUse().fstat(descriptor, status)); },
+    [](const char* path, struct stat* status) { return noted(inUse().stat(path, status)); },
+    [](const char* path, struct stat* status) { return noted(inUse().lstat(path, status)); },
 };
 
 }  // namespace
@@ -73,6 +86,7 @@ std::string fileFailureText(int error) {
     if (error == kWroteNothing) return "the device took no bytes of a write";
     if (error == kReadEndedEarly) return "the file ended before its length";
     if (error == kFileChanged) return "the file changed while it was read";
+    if (error == kStoreReplaced) return "another program changed the file since it was read";
     return std::strerror(error);
 }
 

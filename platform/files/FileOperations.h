@@ -3,6 +3,7 @@
 // see what a program left on the disk. The defaults are the calls themselves.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -25,6 +26,11 @@ struct FileOperations {
     // directory sync makes the name durable.
     int (*fdatasync)(int descriptor);
     ssize_t (*read)(int descriptor, void* bytes, size_t count);
+    // What the store layer asks of a file's kind, size and times: a failure here says nothing of the
+    // file, never that it is absent or of another kind.
+    int (*fstat)(int descriptor, struct stat* status);
+    int (*stat)(const char* path, struct stat* status);
+    int (*lstat)(const char* path, struct stat* status);
 };
 
 // The table in use, each failing call noted (below) on its way back.
@@ -48,6 +54,7 @@ void noteFileFailure(int error);
 inline constexpr int kWroteNothing = -1;    // a write that answered 0
 inline constexpr int kReadEndedEarly = -2;  // a read that found the end before the file's length
 inline constexpr int kFileChanged = -3;     // a file that grew while it was read
+inline constexpr int kStoreReplaced = -4;   // a store file another program wrote since this one read it
 // The reason in a few words: the system's text for an errno, ours for the codes above.
 std::string fileFailureText(int error);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -16,22 +17,41 @@
 namespace platform {
 namespace {
 
+// Why keepRegularFile refused a descriptor: no descriptor or an attribute read that failed say
+// nothing of the file; only NotRegular says what stands under the name.
+enum class Refusal { None, Failed, NotRegular };
+
 // Takes the descriptor (closing it on failure): refuses anything but a regular file, empties it when
-// asked, then turns blocking back on. Answers the descriptor or -1.
-int keepRegularFile(int descriptor, bool truncate) {
+// asked, then turns blocking back on. Answers the descriptor or -1, errno set and why in refusal.
+int keepRegularFile(int descriptor, bool truncate, Refusal* refusal = nullptr) {
+    Refusal scratch = Refusal::None;
+    Refusal& why = refusal != nullptr ? *refusal : scratch;
+    why = Refusal::Failed;
     if (descriptor < 0) return -1;
     struct stat status {};
-    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    const bool known = fileOperations().fstat(descriptor, &status) == 0;
+    const bool regular = known && S_ISREG(status.st_mode);
     if (!regular || (truncate && ftruncate(descriptor, 0) != 0)) {
-        const int saved = regular ? errno : EINVAL;
+        const int saved = !known || regular ? errno : EINVAL;
+        why = known && !regular ? Refusal::NotRegular : Refusal::Failed;
         fileOperations().close(descriptor);
         errno = saved;
         return -1;
     }
+    why = Refusal::None;
     const int flags = fcntl(descriptor, F_GETFL);
     if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     return descriptor;
 }
+
+bool sameStatus(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The retry budget of this thread's current attempt, when one is in scope.
+thread_local FileRetryBudget* currentBudget = nullptr;
 
 }  // namespace
 
@@ -104,25 +124,79 @@ bool closeDescriptor(int descriptor) {
 
 bool isRegularFile(const char* path) {
     struct stat status {};
-    return path != nullptr && stat(path, &status) == 0 && S_ISREG(status.st_mode);
+    return path != nullptr && fileOperations().stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+FileStamp FileStamp::of(const struct stat& status) {
+    FileStamp stamp;
+    stamp.known = true;
+    stamp.device = static_cast<unsigned long long>(status.st_dev);
+    stamp.inode = static_cast<unsigned long long>(status.st_ino);
+    stamp.size = static_cast<long long>(status.st_size);
+    stamp.modifiedNs = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool FileStamp::operator==(const FileStamp& other) const {
+    return known && other.known && device == other.device && inode == other.inode && size == other.size &&
+           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+}
+
+FileStamp stampOf(const char* path) {
+    struct stat status {};
+    if (path == nullptr || fileOperations().stat(path, &status) != 0) return {};
+    return FileStamp::of(status);
+}
+
+FileRetryBudget::FileRetryBudget(std::chrono::milliseconds total)
+    : m_outer(currentBudget), m_end(std::chrono::steady_clock::now() + total) {
+    // An attempt inside another shares the outer one's bound: the tighter of the two.
+    if (m_outer != nullptr && m_outer->m_end < m_end) m_end = m_outer->m_end;
+    currentBudget = this;
+}
+
+FileRetryBudget::~FileRetryBudget() {
+    currentBudget = m_outer;
+}
+
+std::chrono::milliseconds FileRetryBudget::remaining() const {
+    const auto left = m_end - std::chrono::steady_clock::now();
+    return left > std::chrono::steady_clock::duration::zero()
+               ? std::chrono::duration_cast<std::chrono::milliseconds>(left)
+               : std::chrono::milliseconds(0);
+}
+
+bool FileRetryBudget::waitBeforeRetry(int wantedMs) {
+    if (currentBudget == nullptr) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(wantedMs));
+        return true;
+    }
+    const std::chrono::milliseconds left = currentBudget->remaining();
+    if (left.count() <= 0) return false;
+    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(wantedMs)));
+    return true;
 }
 
 FileRead readFileStart(const char* path, size_t wanted, size_t largest,
                        const std::function<char*(size_t)>& allocate, size_t& length,
-                       std::span<const int> retryWaitsMs) {
+                       std::span<const int> retryWaitsMs, FileStamp* stamp) {
     length = 0;
+    if (stamp != nullptr) *stamp = {};
     if (path == nullptr) return FileRead::Missing;
-    const int descriptor =
-        keepRegularFile(fileOperations().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0), false);
+    Refusal refusal = Refusal::None;
+    const int opened = fileOperations().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    const bool absent = opened < 0 && (errno == ENOENT || errno == ENOTDIR);
+    const int descriptor = keepRegularFile(opened, false, &refusal);
     if (descriptor < 0) {
-        // Only a name that is not there, or not a regular file, is missing: an open that failed (EIO,
-        // EMFILE, EACCES) says nothing of what the file holds.
-        if (errno == ENOENT || errno == ENOTDIR || errno == EINVAL) return FileRead::Missing;
+        // Only a name that is not there, or not a regular file, is missing: an open or an attribute
+        // read that failed (EIO, EMFILE, EACCES, ENOMEM) says nothing of what the file holds.
+        if (absent || refusal == Refusal::NotRegular) return FileRead::Missing;
         noteFileFailure(errno);
         return FileRead::Failed;
     }
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || status.st_size < 0) {
+    if (fileOperations().fstat(descriptor, &status) != 0 || status.st_size < 0) {
         noteFileFailure(errno);
         fileOperations().close(descriptor);
         return FileRead::Failed;
@@ -156,17 +230,25 @@ FileRead readFileStart(const char* path, size_t wanted, size_t largest,
         }
         if (n == 0 && got >= target) break;
         if (n == 0) noteFileFailure(kReadEndedEarly);
-        if (retries == retryWaitsMs.size()) {
+        if (retries == retryWaitsMs.size() || !FileRetryBudget::waitBeforeRetry(retryWaitsMs[retries++])) {
             outcome = FileRead::Failed;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(retryWaitsMs[retries++]));
+    }
+    // A file written while it was read (a copy rewriting it in place) may have answered a mix of old and
+    // new bytes, or none yet: its size and times tell.
+    struct stat after {};
+    if (outcome == FileRead::Done) {
+        if (fileOperations().fstat(descriptor, &after) != 0) {
+            noteFileFailure(errno);
+            outcome = FileRead::Failed;
+        } else if (got > target || !sameStatus(status, after)) {
+            noteFileFailure(kFileChanged);
+            outcome = FileRead::Failed;
+        }
     }
     fileOperations().close(descriptor);
-    if (outcome == FileRead::Done && got > target) {
-        noteFileFailure(kFileChanged);
-        outcome = FileRead::Failed;
-    }
+    if (outcome == FileRead::Done && stamp != nullptr) *stamp = FileStamp::of(after);
     length = got;
     return outcome;
 }
@@ -174,7 +256,7 @@ FileRead readFileStart(const char* path, size_t wanted, size_t largest,
 EntryState entryState(const char* path) {
     if (path == nullptr) return EntryState::Absent;
     struct stat status {};
-    if (lstat(path, &status) == 0) return EntryState::Present;
+    if (fileOperations().lstat(path, &status) == 0) return EntryState::Present;
     if (errno == ENOENT || errno == ENOTDIR) return EntryState::Absent;
     noteFileFailure(errno);
     return EntryState::Unknown;

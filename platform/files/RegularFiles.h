@@ -4,6 +4,9 @@
 // FIFO would block the open itself.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -31,8 +34,46 @@ bool syncDescriptor(int descriptor);
 // Closes the descriptor; false when the close reports an error (the descriptor is gone either way).
 bool closeDescriptor(int descriptor);
 
-// Whether path names a regular file (following symbolic links), readable or not.
+// Whether path names a regular file (following symbolic links), readable or not; false also when its
+// attributes could not be read.
 bool isRegularFile(const char* path);
+
+// Which file stood under a name and in what state: its identity, size and times, as one attribute read
+// saw them. A file written in place keeps its identity but not its times; one renamed over the name
+// has another identity. Unknown stamps equal nothing.
+struct FileStamp {
+    bool known = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    long long changedNs = 0;
+
+    static FileStamp of(const struct stat& status);
+    bool operator==(const FileStamp& other) const;
+};
+// The stamp of the file at path (following links); unknown when its attributes could not be read.
+FileStamp stampOf(const char* path);
+
+// One bound on the waits of every retry of an attempt (a save, a start's reading) on this thread, while
+// the object lives: a failing disk then costs the attempt that bound, not the sum of every read's own
+// waits. Attempts nest; the inner shares the outer's end when that comes first.
+class FileRetryBudget {
+public:
+    explicit FileRetryBudget(std::chrono::milliseconds total);
+    ~FileRetryBudget();
+    FileRetryBudget(const FileRetryBudget&) = delete;
+    FileRetryBudget& operator=(const FileRetryBudget&) = delete;
+
+    std::chrono::milliseconds remaining() const;
+    // Waits up to wantedMs before a retry, no longer than the budget in scope allows (with none, the
+    // whole wait). False, without waiting, when the budget is spent: the caller gives up.
+    static bool waitBeforeRetry(int wantedMs);
+
+private:
+    FileRetryBudget* m_outer;
+    std::chrono::steady_clock::time_point m_end;
+};
 // Whether anything at all stands under path (a dangling link too); Unknown when the system could not
 // tell (an I/O error, no memory), which a caller about to replace what stands there must not take for
 // Absent.
@@ -48,11 +89,12 @@ enum class FileRead { Done, Missing, TooLarge, Failed };
 // is longer. The bytes go to room for `capacity` bytes that allocate gives (null: no memory, Failed with
 // ENOMEM noted); length says how many came. As few read calls as the size allows: one, asking a byte
 // more than the file holds, so that its short answer is the end. A read that fails (an error, or an end
-// before the size) is asked again by itself, after each of retryWaitsMs in turn, so that a passing
-// fault costs one call and not the reading.
+// before the size) is asked again by itself, after each of retryWaitsMs in turn (within the retry budget
+// in scope), so that a passing fault costs one call and not the reading. A file whose size or times
+// changed while it was read is Failed (kFileChanged). With stamp, the file's stamp as read (Done only).
 FileRead readFileStart(const char* path, size_t wanted, size_t largest,
                        const std::function<char*(size_t capacity)>& allocate, size_t& length,
-                       std::span<const int> retryWaitsMs);
+                       std::span<const int> retryWaitsMs, FileStamp* stamp = nullptr);
 
 // Puts the directory holding path on its device, so that a rename or removal in it survives a crash.
 bool syncParentDirectory(const char* path);

@@ -17,6 +17,7 @@
 #include "rms/RecordStore.h"
 #include "tests/quiz/QuizFixtures.h"
 #include "tests/support/FileOperationFaults.h"
+#include "tests/support/FileRewrittenInPlace.h"
 #include "tests/support/FileSeenCut.h"
 
 using namespace quiztest;
@@ -476,6 +477,210 @@ TEST_F(ProgressStore, AnEmptiedStoreIsSaidOnce) {
     EXPECT_EQ(canvas->test_right, 1);
     EXPECT_EQ(fileBytes(store()), "");
     EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_2"}));
+}
+
+// Every file call of a start and of its first save failing, once or from one call on for good, each
+// kind with EIO and, where the system can answer it, ENOMEM; a restart after each, free of faults, finds
+// every answer a save confirmed, and an answer not found was said to be unsaved.
+TEST_F(ProgressStore, EveryFileCallOfTheStartAndFirstSaveFailingLosesNoConfirmedAnswer) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    play(2, 5);
+    int counts[testsupport::FileOperationFaults::kKinds] = {};
+    restart();
+    {
+        testsupport::FileOperationFaults counting;
+        canvas->loadSavedData();
+        play(2, 6);
+        for (int k = 0; k < testsupport::FileOperationFaults::kKinds; ++k)
+            counts[k] = counting.callsOf(Kind(k));
+    }
+    ASSERT_GT(counts[static_cast<int>(Kind::List)], 0);
+    ASSERT_GT(counts[static_cast<int>(Kind::Fstat)], 0);
+    ASSERT_GT(counts[static_cast<int>(Kind::Stat)], 0);
+    struct Fault {
+        const char* name;
+        Kind kind;
+        int error;
+    };
+    const Fault faults[] = {
+        {"open EIO", Kind::Open, EIO},          {"open ENOMEM", Kind::Open, ENOMEM},
+        {"read EIO", Kind::Read, EIO},          {"read ENOMEM", Kind::Read, ENOMEM},
+        {"fstat EIO", Kind::Fstat, EIO},        {"fstat ENOMEM", Kind::Fstat, ENOMEM},
+        {"stat EIO", Kind::Stat, EIO},          {"stat ENOMEM", Kind::Stat, ENOMEM},
+        {"lstat EIO", Kind::Lstat, EIO},        {"listing EIO", Kind::List, EIO},
+        {"listing ENOMEM", Kind::List, ENOMEM}, {"write EIO", Kind::Write, EIO},
+        {"sync EIO", Kind::Fsync, EIO},         {"rename EIO", Kind::Rename, EIO},
+        {"unlink EIO", Kind::Unlink, EIO},      {"close EIO", Kind::Close, EIO},
+    };
+    int confirmed = 6;
+    for (const Fault& fault : faults) {
+        for (bool persistent : {false, true}) {
+            for (int at = 0; at < counts[static_cast<int>(fault.kind)]; ++at) {
+                SCOPED_TRACE(std::string(fault.name) +
+                             (persistent ? " for good from call " : " once at call ") + std::to_string(at));
+                restart();
+                testing::internal::CaptureStderr();
+                {
+                    testsupport::FileOperationFaults faulty;
+                    faulty.failKindAt(fault.kind, at, fault.error, persistent);
+                    canvas->loadSavedData();
+                    play(2, confirmed + 1);
+                }
+                const std::string said = testing::internal::GetCapturedStderr();
+                restart();
+                canvas->loadSavedData();
+                ASSERT_EQ(canvas->level, 2) << said;
+                ASSERT_GE(canvas->test_right, confirmed) << "a confirmed answer lost; said: " << said;
+                if (canvas->test_right == confirmed + 1) {
+                    ++confirmed;
+                    continue;
+                }
+                EXPECT_EQ(canvas->test_right, confirmed);
+                EXPECT_NE(said, "") << "an answer not saved, and nothing said";
+            }
+        }
+    }
+}
+
+// A copy put back while the program starts (a backup restored with a copy tool): the file is emptied,
+// then written again, by another thread, at fixed points of the start's listings. Whatever the start
+// saw, its first save never writes over what the copy put there: the game goes on from it.
+TEST_F(ProgressStore, AFileRewrittenInPlaceDuringTheStartIsReadNeverWrittenOver) {
+    play(2, 5);
+    const std::string restored = fileBytes(store());
+    struct Interleaving {
+        const char* name;
+        int emptyAt;
+        int fillAt;
+    };
+    const Interleaving cases[] = {
+        {"emptied before the start, written before its first save", 0, 2},
+        {"emptied before the start, written between its two readings", 0, 1},
+        {"emptied before the start, written after the first save's listing", 0, 3},
+    };
+    for (const Interleaving& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(1, 1);  // what the copy replaces: a later session's progress
+        restart();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileRewrittenInPlace copy(store().string(), restored, c.emptyAt, c.fillAt);
+            canvas->loadSavedData();
+            play(canvas->level, canvas->test_right + 1);
+            play(canvas->level, canvas->test_right + 1);
+            EXPECT_TRUE(copy.filled());
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string saidAtRestart = testing::internal::GetCapturedStderr();
+        if (canvas->level != 2 || canvas->test_right < 5) {
+            // Written after the session's store went beside the empty file: both copies are kept, the
+            // newer read, and the restart says so.
+            bool kept = false;
+            for (const std::string& name : storeFiles()) kept = kept || fileBytes(data() / name) == restored;
+            EXPECT_TRUE(kept) << said << saidAtRestart;
+            EXPECT_NE(saidAtRestart.find("two copies of the saved progress"), std::string::npos)
+                << said << saidAtRestart;
+        } else {
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        }
+        clearData();
+        writeBytes(store(), restored);
+        restart();
+    }
+}
+
+// Two files of one store (a session saved into a second while the first could not be listed): the
+// start reads the newer by the header's version, wherever it lies, keeps the older aside and says so.
+TEST_F(ProgressStore, TwoFilesOfOneStoreTheNewerIsReadAndTheOlderKeptAside) {
+    for (bool newerFirst : {false, true}) {
+        SCOPED_TRACE(newerFirst ? "the newer in rs_1" : "the newer in rs_2");
+        clearData();
+        restart();
+        play(2, 5);
+        const std::string older = fileBytes(store());
+        play(2, 7);
+        const std::string newer = fileBytes(store());
+        writeBytes(data() / "rs_1", newerFirst ? newer : older);
+        writeBytes(data() / "rs_2", newerFirst ? older : newer);
+        const std::string olderFile = newerFirst ? "rs_2" : "rs_1";
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(canvas->level, 2);
+        EXPECT_EQ(canvas->test_right, 7);
+        EXPECT_NE(said.find("two copies of the saved progress"), std::string::npos) << said;
+        EXPECT_EQ(fileBytes(data() / (olderFile + ".older")), older);
+        EXPECT_EQ(occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::OlderCopy)),
+                  1u);
+        play(2, 8);
+        expectFoundAfterRestart(2, 8);
+    }
+}
+
+// A store held because it could not be read, whose read again before a save meets a listing or an
+// attribute read that fails: still held, nothing written over it; read once the fault passes.
+TEST_F(ProgressStore, AHeldStoreWhoseReadAgainFailsIsNeverWrittenOver) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    for (Kind kind : {Kind::List, Kind::Fstat, Kind::Open}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        restart();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            faults.failRead(0, EIO, true);
+            canvas->loadSavedData();
+            ASSERT_EQ(canvas->level, 0);
+            faults.clear();
+            faults.failKindAt(kind, 0, EIO, true);
+            play(1, 1);
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fileBytes(store()), saved);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        EXPECT_EQ(canvas->level, 1) << "still held";
+        play(1, 3);
+        EXPECT_EQ(canvas->level, 2) << "read again once the fault passed";
+        EXPECT_EQ(canvas->test_right, 5);
+        expectFoundAfterRestart(2, 5);
+    }
+}
+
+// A store another program replaced after the start read it (a copy put back while playing): the next
+// save reads it instead of writing over it, the game goes on from it, and the player is told.
+TEST_F(ProgressStore, ASaveNeverReplacesAStoreAnotherProgramWroteSinceItWasRead) {
+    play(2, 5);
+    const std::string backup = fileBytes(store());
+    for (bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "renamed over it");
+        play(1, 1);
+        restart();
+        canvas->loadSavedData();
+        ASSERT_EQ(canvas->level, 1);
+        if (inPlace) {
+            writeBytes(store(), backup);
+        } else {
+            writeBytes(data() / "copy", backup);
+            fs::rename(data() / "copy", store());
+        }
+        testing::internal::CaptureStderr();
+        play(1, 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
+        EXPECT_EQ(canvas->level, 2);
+        EXPECT_EQ(canvas->test_right, 5);
+        EXPECT_EQ(fileBytes(store()), backup);
+        EXPECT_GE(
+            occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::ChangedElsewhere)),
+            1u);
+        play(2, 6);
+        expectFoundAfterRestart(2, 6);
+    }
 }
 
 }  // namespace

@@ -195,6 +195,16 @@ private:
             [](int descriptor, void* bytes, size_t count) {
                 return platform::systemFileOperations().read(descriptor, bytes, count);
             },
+            // So are attribute reads.
+            [](int descriptor, struct stat* status) {
+                return platform::systemFileOperations().fstat(descriptor, status);
+            },
+            [](const char* path, struct stat* status) {
+                return platform::systemFileOperations().stat(path, status);
+            },
+            [](const char* path, struct stat* status) {
+                return platform::systemFileOperations().lstat(path, status);
+            },
         };
         return model;
     }

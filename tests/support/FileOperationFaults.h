@@ -13,7 +13,10 @@ namespace testsupport {
 
 class FileOperationFaults {
 public:
-    enum class Kind { Open, Write, Fsync, Close, Rename, Unlink, List };
+    // Read, Fstat, Stat and Lstat are numbered apart from the others (see failKindAt), so that the
+    // numbers failAt counts stay those of the calls that change the disk or list it.
+    enum class Kind { Open, Write, Fsync, Close, Rename, Unlink, List, Read, Fstat, Stat, Lstat };
+    static constexpr int kKinds = 11;
 
     FileOperationFaults() {
         active() = this;
@@ -55,6 +58,16 @@ public:
         m_flipOffset = offset;
         m_flipMask = mask;
     }
+    // Call number index of that kind (each kind numbered from 0 on its own) fails with error; with
+    // persistent, every later call of the kind too.
+    void failKindAt(Kind kind, int index, int error, bool persistent = false) {
+        m_kindFail = static_cast<int>(kind);
+        m_kindFailIndex = index;
+        m_kindError = error;
+        m_kindPersistent = persistent;
+    }
+    // How many calls of that kind came so far.
+    int callsOf(Kind kind) const { return m_kindCalls[static_cast<int>(kind)]; }
     // Every call of that kind fails.
     void failEvery(Kind kind, int error) {
         m_failKind = static_cast<int>(kind);
@@ -66,6 +79,7 @@ public:
         m_failReadIndex = -1;
         m_readPeriod = 0;
         m_flipRead = -1;
+        m_kindFail = -1;
     }
     int calls() const { return m_calls; }
     int failures() const { return m_failures; }
@@ -78,12 +92,38 @@ private:
         return current;
     }
 
+    // Numbers the call within its kind; true (errno set) when failKindAt chose it.
+    static bool refuseByKind(Kind kind) {
+        FileOperationFaults* self = active();
+        if (self == nullptr) return false;
+        const int index = self->m_kindCalls[static_cast<int>(kind)]++;
+        if (self->m_kindFail != static_cast<int>(kind)) return false;
+        if (index != self->m_kindFailIndex && !(self->m_kindPersistent && index > self->m_kindFailIndex))
+            return false;
+        ++self->m_failures;
+        errno = self->m_kindError;
+        return true;
+    }
+
+    // Attribute reads are numbered apart: refused only by kind.
+    static bool refuseAttributes(Kind kind) {
+        FileOperationFaults* self = active();
+        if (self == nullptr) return false;
+        if (refuseByKind(kind)) return true;
+        if (self->m_failKind != static_cast<int>(kind)) return false;
+        ++self->m_failures;
+        errno = self->m_error;
+        return true;
+    }
+
     // Numbers the call; true (errno set) when it is to fail.
     static bool refuse(Kind kind) {
         FileOperationFaults* self = active();
         if (self == nullptr) return false;
+        const bool chosen = refuseByKind(kind);
         const int index = self->m_calls++;
         self->m_kinds.push_back(kind);
+        if (chosen) return true;
         const bool byIndex = self->m_failIndex >= 0 && (index == self->m_failIndex ||
                                                         (self->m_persistent && index > self->m_failIndex));
         const bool byKind = self->m_failKind == static_cast<int>(kind);
@@ -97,6 +137,7 @@ private:
     static bool refuseRead() {
         FileOperationFaults* self = active();
         if (self == nullptr) return false;
+        if (refuseByKind(Kind::Read)) return true;
         const int index = self->m_reads++;
         if (self->m_readPeriod > 0 && index % self->m_readPeriod == self->m_readRemainder) {
             ++self->m_failures;
@@ -156,6 +197,19 @@ private:
                 }
                 return got;
             },
+            [](int descriptor, struct stat* status) {
+                return refuseAttributes(Kind::Fstat)
+                           ? -1
+                           : platform::systemFileOperations().fstat(descriptor, status);
+            },
+            [](const char* path, struct stat* status) {
+                return refuseAttributes(Kind::Stat) ? -1
+                                                    : platform::systemFileOperations().stat(path, status);
+            },
+            [](const char* path, struct stat* status) {
+                return refuseAttributes(Kind::Lstat) ? -1
+                                                     : platform::systemFileOperations().lstat(path, status);
+            },
         };
         return faulty;
     }
@@ -176,6 +230,11 @@ private:
     size_t m_flipOffset = 0;
     unsigned char m_flipMask = 0;
     std::vector<Kind> m_kinds;
+    int m_kindCalls[kKinds] = {};
+    int m_kindFail = -1;
+    int m_kindFailIndex = -1;
+    int m_kindError = EIO;
+    bool m_kindPersistent = false;
 };
 
 }  // namespace testsupport
