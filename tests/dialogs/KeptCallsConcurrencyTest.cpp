@@ -657,47 +657,71 @@ TEST_F(KeptCallsConcurrencyTest, ACommandThatSwitchesScreensKeepsItsItemHandling
 }
 
 // Two keys reach form F while an application thread has the turn and a key's call for F's custom item
-// waits for it, so they wait too; the application shows G before it lets go. When F is shown again, no
-// key is pressed: F's command does not fire by itself and its highlight stays where it was.
+// waits for it, so they wait too; G is shown before the turn is free. When F is shown again, no key is
+// pressed: F's command does not fire by itself and its highlight stays where it was.
 TEST_F(KeptCallsConcurrencyTest, KeysLeftForAScreenThatWasHiddenAreNeverReplayedOnItsReturn) {
     testsupport::Watchdog watchdog;
-    Journal journal;
-    JavaPtr<Form> f = jnew<Form>(jstr("F"));
-    JavaPtr<Form> g = jnew<Form>(jstr("G"));
-    JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal);
-    JavaPtr<StringItem> second = jnew<StringItem>(jstr("Second"), jstr("two"));
-    f->append(focused);
-    f->append(second);
-    JavaPtr<screenstest::Command> remove =
-        jnew<screenstest::Command>(jstr("Delete"), screenstest::Command::SCREEN, 1);
-    f->addCommand(remove);
-    f->setCommandListener(jnew<ShowingListener>([&] { journal.enter("delete"); }));
-    show(f);
-    ticks(1);
-    ASSERT_EQ(f->getHighlightedItem().get(), focused.get());
-    JavaPtr<FormCanvas> canvas = f->getFormCanvas();
+    struct Case {
+        const char* name;
+        // G is shown while the turn is still taken, and the platform's thread, which took F's canvas
+        // before the switch, delivers the two keys to it only then.
+        bool keysReachFAfterTheSwitch;
+    };
+    for (const Case& c : {Case{"the application shows G before it lets go", false},
+                          Case{"the keys reach F after another thread has shown G", true}}) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        JavaPtr<Form> f = jnew<Form>(jstr("F"));
+        JavaPtr<Form> g = jnew<Form>(jstr("G"));
+        JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal);
+        JavaPtr<StringItem> second = jnew<StringItem>(jstr("Second"), jstr("two"));
+        f->append(focused);
+        f->append(second);
+        JavaPtr<screenstest::Command> remove =
+            jnew<screenstest::Command>(jstr("Delete"), screenstest::Command::SCREEN, 1);
+        f->addCommand(remove);
+        f->setCommandListener(jnew<ShowingListener>([&] { journal.enter("delete"); }));
+        show(f);
+        ticks(1);
+        ASSERT_EQ(f->getHighlightedItem().get(), focused.get());
+        JavaPtr<FormCanvas> canvas = f->getFormCanvas();
+        auto twoKeys = [&] {
+            std::thread platform([&] {
+                key(canvas, FormCanvas::KEY_DOWN);
+                key(canvas, FormCanvas::KEY_SOFTKEY_RIGHT);
+            });
+            platform.join();
+        };
 
-    TurnHolder holder(journal);
-    ASSERT_TRUE(holder.start());
-    std::thread platform([&] {
-        key(canvas, Canvas::KEY_NUM5);
-        key(canvas, FormCanvas::KEY_DOWN);
-        key(canvas, FormCanvas::KEY_SOFTKEY_RIGHT);
-    });
-    platform.join();
-    // The digit's release and both keys wait behind the call its press kept.
-    ASSERT_EQ(canvas->numBufferedEvents(), 5) << "the keys did not wait behind the item's call";
-    holder.letGo([&] { display->setCurrent(g); });
-    ticks(2);
-    ASSERT_TRUE(isCurrent(g));
+        TurnHolder holder(journal);
+        ASSERT_TRUE(holder.start());
+        std::thread platform([&] { key(canvas, Canvas::KEY_NUM5); });
+        platform.join();
+        ASSERT_TRUE(LCDUILock::callsWaiting());
+        if (c.keysReachFAfterTheSwitch) {
+            std::thread other([&] { display->setCurrent(g); });
+            other.join();
+            ticks(1);
+            ASSERT_TRUE(isCurrent(g));
+            twoKeys();
+            holder.letGo();
+        } else {
+            twoKeys();
+            // The digit's release and both keys wait behind the call its press kept.
+            ASSERT_EQ(canvas->numBufferedEvents(), 5) << "the keys did not wait behind the item's call";
+            holder.letGo([&] { display->setCurrent(g); });
+        }
+        ticks(2);
+        ASSERT_TRUE(isCurrent(g));
 
-    show(f);
-    ticks(3);
-    const std::vector<std::string> all = journal.entries();
-    EXPECT_EQ(std::count(all.begin(), all.end(), "delete"), 0) << "F's command fired with no key pressed";
-    EXPECT_EQ(f->getHighlightedItem().get(), focused.get()) << "F's highlight moved with no key pressed";
-    EXPECT_EQ(canvas->numBufferedEvents(), 0);
-    EXPECT_EQ(journal.overlaps(), 0);
+        show(f);
+        ticks(3);
+        const std::vector<std::string> all = journal.entries();
+        EXPECT_EQ(std::count(all.begin(), all.end(), "delete"), 0) << "F's command fired with no key pressed";
+        EXPECT_EQ(f->getHighlightedItem().get(), focused.get()) << "F's highlight moved with no key pressed";
+        EXPECT_EQ(canvas->numBufferedEvents(), 0);
+        EXPECT_EQ(journal.overlaps(), 0);
+    }
 }
 
 // The user chooses Save on form F while an application thread has the turn, and a network thread shows
