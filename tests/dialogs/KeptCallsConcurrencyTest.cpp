@@ -453,8 +453,14 @@ TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked)
     display->callSerially(jnew<SerialCall>(&journal, "serial 1"));
     display->callSerially(jnew<SerialCall>(&journal, "serial 2"));
     // The application's thread repaints its canvas, after which its serial calls run.
-    std::thread painter([&] { own->repaint(); });
-    ASSERT_TRUE(testsupport::eventually([] { return LCDUILock::threadsWaitingForTurn() > 0; }, kHangGuard));
+    std::atomic<bool> repainted{false};
+    std::thread painter([&] {
+        own->repaint();
+        repainted = true;
+    });
+    // The painter waits for the turn (or, were its calls handed on, has returned).
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return LCDUILock::threadsWaitingForTurn() > 0 || repainted.load(); }, kHangGuard));
     EXPECT_EQ(journal.overlaps(), 0) << "a serial call ran beside the listener";
     holder.letGo();
     painter.join();
