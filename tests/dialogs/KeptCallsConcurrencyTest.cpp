@@ -267,8 +267,12 @@ public:
     }
     void paint(const JavaPtr<Graphics>& g) override {
         m_probe->painting = true;
-        g->setColor(0x102030 + m_probe->steps.load());
-        g->fillRect(0, 0, 10, 10);
+        // A frame takes a while to draw: a step run beside it has the time to show.
+        for (int i = 0; i < 20; ++i) {
+            g->setColor(0x102030 + m_probe->steps.load());
+            g->fillRect(0, 0, 10, 10);
+            std::this_thread::yield();
+        }
         m_probe->frames.fetch_add(1);
         m_probe->painting = false;
     }
