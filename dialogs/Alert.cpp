@@ -180,7 +180,7 @@ void Alert::tick(long long now) {
         // Once per showing: the default listener has the display switch away at its next tick, and an
         // application listener that keeps the alert up decides for itself what comes next.
         m_timeoutTriggered.store(true);
-        canvas->triggerCommand(m_firstCommand());
+        canvas->triggerTimeoutCommand(m_firstCommand());
     }
     canvas->tick(now);
 }

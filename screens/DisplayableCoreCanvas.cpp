@@ -383,6 +383,14 @@ void DisplayableCoreCanvas::m_gatherCommands() {
 }
 
 void DisplayableCoreCanvas::triggerCommand(const JavaPtr<Command>& cmd) {
+    m_triggerCommand(cmd, false);
+}
+
+void DisplayableCoreCanvas::triggerTimeoutCommand(const JavaPtr<Command>& cmd) {
+    m_triggerCommand(cmd, true);
+}
+
+void DisplayableCoreCanvas::m_triggerCommand(const JavaPtr<Command>& cmd, bool screensOwnMove) {
     if (!cmd) return;
     JavaPtr<Displayable> current = Display::currentDisplayable();
     JavaPtr<CommandListener> listener;
@@ -395,13 +403,14 @@ void DisplayableCoreCanvas::triggerCommand(const JavaPtr<Command>& cmd) {
         isItemCommand = Displayable::findCommandIndex(m_formItemCommands, cmd, nullptr) >= 0;
     }
     // The listeners are the application's: they run with no lock held, in this order, at once or, when
-    // this thread is inside a screen operation, as soon as that operation is over. A command kept for a
-    // screen the application has switched away from since (an alert's timeout that waited for the
-    // application's turn) is not carried out: the application's newer switch wins.
+    // this thread is inside a screen operation, as soon as that operation is over. A command the user
+    // chose is carried out whatever the screen shows by then, with the displayable it was chosen on. A
+    // screen's own move (an alert's timeout) kept for a screen the application has switched away from
+    // since is not: the application's newer switch wins.
     // Decided once, by the first of the command's calls to run: the screen's listener may switch screens
     // for this very command, which the item's handling after it must not take for a newer switch. The
     // calls run one at a time, so the decision needs no lock of its own.
-    const bool shown = Display::showsOrIsAskedToShow(current.get());
+    const bool shown = screensOwnMove && Display::showsOrIsAskedToShow(current.get());
     auto decision = std::make_shared<std::optional<bool>>();
     auto carriedOut = [current, shown, decision] {
         if (!decision->has_value()) {
@@ -763,12 +772,24 @@ void DisplayableCoreCanvas::m_invalidateTouchscreenAreas() {
 // ---- Showing and hiding ----
 
 void DisplayableCoreCanvas::showNotify() {
+    {
+        std::lock_guard<std::mutex> buffer(m_bufferMutex);
+        m_hidden = false;
+    }
     LCDUIGuard lock(LCDUILock::mutex());
     Canvas::showNotify();
     reLayout();
 }
 
 void DisplayableCoreCanvas::hideNotify() {
+    {
+        // Input belongs to the screen it was given to: what still waits for this one (calls kept before
+        // it wait for a turn another thread has) is never replayed on a later showing.
+        std::lock_guard<std::mutex> buffer(m_bufferMutex);
+        m_hidden = true;
+        m_droppedEvents.fetch_add(m_inputBuffer.size());
+        m_inputBuffer.clear();
+    }
     LCDUIGuard lock(LCDUILock::mutex());
     Canvas::hideNotify();
     TouchScreenAreaManager::unregisterAllAreas(m_touchscreenListener);
@@ -793,6 +814,11 @@ bool DisplayableCoreCanvas::m_addedEventToBuffer(InputEvent::EventType type, int
     if (!Display::lcdUITickInProgress.load() && m_inputBuffer.empty() && !replayingElsewhere &&
         !LCDUILock::callsWaiting())
         return false;
+    // Input that reaches a screen after it was hidden waits for nothing: the screen is gone.
+    if (m_hidden) {
+        m_droppedEvents.fetch_add(1);
+        return true;
+    }
     if (m_inputBuffer.size() >= kInputBufferLimit) {
         m_droppedEvents.fetch_add(1);
         std::fprintf(stderr, "quill: input event dropped, %zu already wait for the screen\n",

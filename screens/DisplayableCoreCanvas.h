@@ -181,12 +181,15 @@ public:
     // replace all others while it is up.
     void setFormItemCommands(const JavaPtr<CommandArray>& commands, const JavaPtr<Command>& defaultCommand);
     void setFormItemOverlay(const JavaPtr<Item>& item, const JavaPtr<CommandArray>& commands);
-    // Delivers a chosen command to the screen's listener (and, in a form, to the highlighted item). The
-    // deliveries run with no lock held: at once, or at the end of the screen operation this thread is in.
-    // A command triggered while its screen was shown (or asked for) is carried out only if it still is
-    // when its turn comes; the application's own switch made meanwhile wins.
+    // Delivers a command the user chose to the screen's listener (and, in a form, to the highlighted item),
+    // once, in the order chosen, with the displayable shown when it was chosen. The deliveries run with no
+    // lock held: at once, or at the end of the screen operation this thread is in.
     void triggerCommand(const JavaPtr<Command>& cmd);
-    // Commands not carried out because the screen they came from had been switched away from since.
+    // The same for the screen's own move (an alert's timeout): triggered while its screen was shown (or
+    // asked for), it is carried out only if the screen still is when its turn comes; the application's
+    // own switch made meanwhile wins.
+    void triggerTimeoutCommand(const JavaPtr<Command>& cmd);
+    // Screen's own moves not carried out because the screen had been switched away from since.
     static inline std::atomic<uint64_t> staleCommandsDropped{0};
 
     // The chrome's first chance at an event: true when it took it (buffered or handled).
@@ -203,7 +206,8 @@ public:
                               int dy, bool inside);
 
     int numBufferedEvents();
-    // Events refused because the buffer was full.
+    // Events never delivered: refused because the buffer was full, or left waiting for the screen when it
+    // was hidden.
     uint64_t droppedEvents() const { return m_droppedEvents.load(); }
 
 protected:
@@ -213,6 +217,7 @@ protected:
     void m_checkKeyRepeat(long long elapsedMs);
     bool m_addedEventToBuffer(InputEvent::EventType type, int a, int b);
     static bool stillShown(const JavaPtr<Displayable>& screen, bool shownWhenTriggered);
+    void m_triggerCommand(const JavaPtr<Command>& cmd, bool screensOwnMove);
 
     // What a form adds to a triggered command: the highlighted item's listener and the item itself.
     // Runs after the screen's listener, with no lock held; nothing here.
@@ -255,9 +260,11 @@ protected:
     int64_t m_keyPressTime = -1;
     int64_t m_lastKeyRepeatTime = -1;
 
-    // Guards the three below: input threads append while the ticker thread replays.
+    // Guards the four below: input threads append while the ticker thread replays or hides the screen.
     std::mutex m_bufferMutex;
     std::deque<InputEvent> m_inputBuffer;
+    // Hidden since it was last shown: input that would wait for it is dropped.
+    bool m_hidden = false;
     // The thread replaying the buffer (its own replayed events are not buffered again); none when idle.
     std::thread::id m_replayingThread;
     std::atomic<uint64_t> m_droppedEvents{0};

@@ -28,6 +28,8 @@ namespace {
 
 // How deep the calling thread is inside repaints of its own: serviceRepaints must not wait for them.
 thread_local int repaintDepth = 0;
+// Whether the calling thread is running the display's serial calls.
+thread_local bool runningSerialCalls = false;
 
 // Counts a repaint from its start to its end, however it ends: a paint that throws must not leave
 // serviceRepaints waiting for ever.
@@ -163,14 +165,23 @@ void Canvas::repaint(int x, int y, int w, int h) {
 }
 
 void Canvas::runSeriallyCalls() {
-    // Each slot is cleared before its runnable runs, so one queued from inside a run() waits for the
-    // next repaint; a throw leaves the later slots for that repaint too. Serial calls are the
-    // application's, so they take its turn like the screens' callbacks: at once when nothing waits for
-    // it, else kept behind what waits and run, in order, at the next dispatch point.
-    for (int i = 0; i < Display::_CALL_SERIALLY_STACK_SIZE; ++i) {
-        if (JavaPtr<java::lang::Runnable> call = Display::takeSeriallyCall(i))
-            LCDUILock::callOutside([call] { call->run(); });
-    }
+    // A repaint inside a paint leaves them to the outer repaint, after its frame; one inside a serial
+    // call leaves them to the next repaint, so that a run() that queues itself again and repaints ends.
+    if (quitInvoked() || repaintDepth > 0 || runningSerialCalls || !Display::hasSeriallyCalls()) return;
+    // Serial calls are the application's, so they take its turn like the screens' callbacks, here on
+    // the repainting thread: it waits while another thread has the turn, and runs the calls kept before
+    // them first. Each slot is cleared before its runnable runs, so one queued from inside a run() waits
+    // for the next repaint; a throw reaches the repaint's caller and leaves the later slots for that
+    // repaint too. A thread inside a screen operation leaves them all for the next repaint.
+    LCDUILock::callInTurn([] {
+        runningSerialCalls = true;
+        struct Ran {
+            ~Ran() { runningSerialCalls = false; }
+        } ran;
+        for (int i = 0; i < Display::_CALL_SERIALLY_STACK_SIZE && !quitInvoked(); ++i) {
+            if (JavaPtr<java::lang::Runnable> call = Display::takeSeriallyCall(i)) call->run();
+        }
+    });
 }
 
 void Canvas::repaintReal(int x, int y, int w, int h) {

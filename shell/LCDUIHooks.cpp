@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "shell/Display.h"
+#include "shell/LCDUILock.h"
 
 namespace javax::microedition::lcdui {
 
@@ -33,6 +34,8 @@ void LCDUI_initCanvasCore() {
 }
 
 void LCDUI_staticInit() {
+    // A new application: the calls of one destroyed before it ended with it.
+    LCDUILock::beginApplicationCalls();
     const LCDUIHighLevelHooks hooks = lcduiHighLevelHooks();
     for (void (*hook)() : {hooks.alertTypeStaticInit, hooks.alertStaticInit, hooks.listStaticInit})
         if (hook) hook();

@@ -1,5 +1,6 @@
 #include "shell/LCDUILock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -80,6 +81,23 @@ std::mutex& applicationTurn() {
     return *turn;
 }
 
+// Set once the application has been told to destroy itself: no kept call runs after that, and the
+// display's tear-down lets go of them. Cleared when the screens are set up for the next application.
+std::atomic<bool> applicationEnded{false};
+
+// Threads blocked until the application's turn is theirs.
+std::atomic<int> turnWaiters{0};
+
+// Takes the application's turn, waiting while another thread has it.
+void takeTurn(std::unique_lock<std::mutex>& turn) {
+    if (turn.try_lock()) return;
+    turnWaiters.fetch_add(1);
+    struct Waited {
+        ~Waited() { turnWaiters.fetch_sub(1); }
+    } waited;
+    turn.lock();
+}
+
 void logThrown(const char* what, const char* message) {
     std::fprintf(stderr, "quill: an application call threw %s: %s\n", what, message);
 }
@@ -141,6 +159,8 @@ void runWithFollowers(ThreadHolds& mine, std::function<void()>& call) {
 // wait for the next dispatch point, so that no dispatcher is held for good by a steady stream. The caller
 // has the application's turn.
 void runKept(ThreadHolds& mine) {
+    // Left for the display's tear-down, which lets go of them.
+    if (applicationEnded.load()) return;
     InApplicationScope inside(mine);
     size_t count = 0;
     {
@@ -149,7 +169,7 @@ void runKept(ThreadHolds& mine) {
         count = k.calls.size();
     }
     std::function<void()> call;
-    for (size_t i = 0; i < count && popKept(call); ++i) {
+    for (size_t i = 0; i < count && !applicationEnded.load() && popKept(call); ++i) {
         runWithFollowers(mine, call);
         // Its captures (the last reference to an item or a listener, maybe) go here, still outside.
         call = nullptr;
@@ -196,6 +216,11 @@ bool LCDUILock::anyHeldByCurrentThread() {
 
 void LCDUILock::callOutside(std::function<void()> call) {
     if (!call) return;
+    if (applicationEnded.load()) {
+        // Never run: the display's tear-down lets go of it.
+        keepCall(std::move(call));
+        return;
+    }
     ThreadHolds& mine = holds();
     if (mine.depth == 0 && mine.paintDepth == 0 && !mine.inApplication) {
         // Kept where no lock is held (an application's thread tells a listener), it runs now, in turn,
@@ -253,7 +278,9 @@ bool LCDUILock::callsWaiting() {
 void LCDUILock::dispatch() {
     ThreadHolds& mine = holds();
     // Inside application code the outer run picks up what this thread keeps.
-    if (mine.depth > 0 || mine.paintDepth > 0 || mine.inApplication || !callsWaiting()) return;
+    if (mine.depth > 0 || mine.paintDepth > 0 || mine.inApplication || applicationEnded.load() ||
+        !callsWaiting())
+        return;
     {
         std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
         // Another thread runs the calls; what it leaves waits for the next point.
@@ -273,6 +300,58 @@ int LCDUILock::dropKeptCalls() {
     return static_cast<int>(dropped.size());
 }
 
+bool LCDUILock::callInTurn(const std::function<void()>& call) {
+    ThreadHolds& mine = holds();
+    if (mine.depth > 0 || mine.paintDepth > 0 || applicationEnded.load()) return false;
+    if (mine.inApplication) {
+        // The turn is this thread's already; what the call keeps follows the outer call.
+        call();
+        return true;
+    }
+    struct WakeForWaiting {
+        ~WakeForWaiting() {
+            if (callsWaiting()) TickerWake::wake();
+        }
+    } wakeAfter;
+    {
+        std::unique_lock<std::mutex> turn(applicationTurn(), std::defer_lock);
+        takeTurn(turn);
+        // The calls kept before this one were asked first; a destroy delivered during the wait ends it.
+        runKept(mine);
+        if (applicationEnded.load()) return false;
+        InApplicationScope inside(mine);
+        std::deque<std::function<void()>> followers;
+        struct RunFollowers {
+            ThreadHolds& mine;
+            std::deque<std::function<void()>>& followers;
+            ~RunFollowers() {
+                while (!followers.empty()) {
+                    std::function<void()> next = std::move(followers.front());
+                    followers.pop_front();
+                    runLogged(next);
+                }
+                mine.followers = nullptr;
+            }
+        } run{mine, followers};
+        mine.followers = &followers;
+        call();
+    }
+    dispatch();
+    return true;
+}
+
+int LCDUILock::threadsWaitingForTurn() {
+    return turnWaiters.load();
+}
+
+void LCDUILock::endApplicationCalls() {
+    applicationEnded.store(true);
+}
+
+void LCDUILock::beginApplicationCalls() {
+    applicationEnded.store(false);
+}
+
 bool LCDUILock::ask(const std::function<void()>& ask) {
     ThreadHolds& mine = holds();
     if (mine.depth > 0 || mine.paintDepth > 0) return false;
@@ -284,7 +363,8 @@ bool LCDUILock::ask(const std::function<void()>& ask) {
     // Whoever has the turn runs application code with no lock of the screens held, so it never waits for
     // this thread, which holds none either.
     {
-        std::lock_guard<std::mutex> turn(applicationTurn());
+        std::unique_lock<std::mutex> turn(applicationTurn(), std::defer_lock);
+        takeTurn(turn);
         InApplicationScope inside(mine);
         ask();
     }

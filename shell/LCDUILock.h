@@ -13,20 +13,28 @@
 // and both run one call at a time (never two at once, whatever the threads):
 // - Kept calls (callOutside): command, item command and item state listeners, an alert's timeout and
 //   next screen, a custom item's keys, touches, traverse, traverseOut, sizeChanged, showNotify and
-//   hideNotify, and the display's serial calls (Display::callSerially, handed on by the repaint that
-//   runs them). Library code under the lock keeps them; they run in the order kept at the next dispatch
+//   hideNotify. Library code under the lock keeps them; they run in the order kept at the next dispatch
 //   point (dispatch): the LCDUI tick, before and after its locked work and after its buffered input, and
 //   the start and end of each key or touch delivered (the chrome's handlers and the form canvas's), and a
 //   screen switch before it tidies forms away. A call made where no lock is held (an application's thread
-//   tells a listener, a repaint's serial calls) runs at once when no other call waits or runs, else it
-//   is kept as well, behind those that wait.
-//   A screen's command (its listener, an item's command, an alert's dismissal and next screen) kept
-//   while that screen was shown is carried out only if, when its turn comes, the screen is still the
-//   one shown, or the one asked for when a switch is pending: a switch the application asked for since
-//   wins. Keys and touches that reach a screen while kept calls wait for a turn another thread has are
-//   buffered behind them and replayed, in order and each once, after those calls have run. The display's
-//   tear-down runs the calls it can and lets go of the rest (when another thread has the turn), so none runs
-//   against a later display.
+//   tells a listener) runs at once when no other call waits or runs, else it is kept as well, behind
+//   those that wait.
+//   A command the user chose is carried out once, in order, with the displayable it was chosen on,
+//   whatever the display shows when its turn comes. A screen's own move (an alert's dismissal by its
+//   timeout, an alert's next screen) kept while that screen was shown is carried out only if, when its
+//   turn comes, the screen is still the one shown, or the one asked for when a switch is pending: a
+//   switch the application asked for since wins.
+//   Keys and touches belong to the screen they reach. Those that reach a screen while kept calls wait for
+//   a turn another thread has are buffered behind them and replayed, in order and each once, after those
+//   calls have run, while the screen is shown; what still waits when the screen is hidden is dropped,
+//   never replayed on a later showing.
+//   The destroy delivered to the application runs the kept calls it can first; after it, none runs, and
+//   the display's tear-down lets go of them, so none runs against a later display either.
+// - Serial calls (Display::callSerially, callInTurn): run by the thread that repaints, right after its
+//   frame is flushed and never inside a paint (a repaint inside a paint or inside a serial call leaves
+//   them to the next one), in the same turn: that thread waits for the turn while another thread has it,
+//   runs the calls kept before first, then the serial calls in slot order; a throw reaches the repaint's
+//   caller.
 // - Asks (ask): what the library needs an answer to before it can go on. A custom item's size queries are
 //   asked by the tick before it lays its form out, its paint by the repaint before it takes either lock.
 //   The answers are applied under the lock against the form's generation count: a change made meanwhile
@@ -76,6 +84,17 @@ public:
     // The display's tear-down: lets go of the kept calls left unrun (their captures released on the
     // calling thread, which must hold neither lock) and answers how many there were.
     static int dropKeptCalls();
+    // Runs call on the calling thread in the application's turn, waiting for the turn while another thread
+    // has it (a repaint's serial calls): the calls kept before it run first, the calls it keeps follow it,
+    // and its throw reaches the caller. Not run (false) where the thread holds either lock, or once the
+    // application has been told to destroy itself.
+    static bool callInTurn(const std::function<void()>& call);
+    // Threads blocked until the turn is theirs (callInTurn, ask).
+    static int threadsWaitingForTurn();
+    // The destroy delivered to the application ends its calls: none kept runs after it, and the display's
+    // tear-down lets go of them. The screens' set-up for the next application begins them again.
+    static void endApplicationCalls();
+    static void beginApplicationCalls();
     // Runs ask, application code that answers the library, now: with no lock held and never beside a kept
     // call or another ask. The caller must hold neither lock (false returned, ask not run, otherwise). A
     // throw reaches the caller.

@@ -24,6 +24,7 @@
 #include "shell/Display.h"
 #include "shell/EntryFunctions.h"
 #include "shell/LCDUIHooks.h"
+#include "shell/LCDUILock.h"
 #include "shell/MIDlet.h"
 #include "shell/MIDletStarter.h"
 #include "shell/PaintingThreads.h"
@@ -102,6 +103,10 @@ std::atomic<bool> destroyDelivered{false};
 
 void _deliverDestroyOnce(const JavaPtr<ProxyMIDlet>& midlet) {
     if (!midlet || destroyDelivered.exchange(true)) return;
+    // What the user chose before the destroy is carried out first, when the application's turn is free;
+    // nothing the screens kept reaches the application after its destroyApp.
+    javax::microedition::lcdui::LCDUILock::dispatch();
+    javax::microedition::lcdui::LCDUILock::endApplicationCalls();
     midlet->destroyApp(false);
 }
 
@@ -331,6 +336,7 @@ void resetStartUpForTests() {
     _sendInputsPlease.store(false);
     _destroyRequested.store(false);
     destroyDelivered.store(false);
+    javax::microedition::lcdui::LCDUILock::beginApplicationCalls();
     _setMyMidlet(nullptr);
 }
 

@@ -21,9 +21,14 @@
 #include "runtime/Runnable.h"
 #include "shell/Canvas.h"
 #include "shell/CommandListener.h"
+#include "shell/EntryFunctions.h"
 #include "shell/ItemStateListener.h"
 #include "shell/LCDUILock.h"
+#include "shell/MIDlet.h"
+#include "shell/ProxyMIDlet.h"
+#include "shell/StartUp.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Signal.h"
 #include "tests/support/Watchdog.h"
 
@@ -107,6 +112,24 @@ public:
 
 private:
     std::function<void()> m_body;
+};
+
+// The application's command listener, told which displayable each command was chosen on.
+class SeeingListener : public java::lang::Object, public CommandListener {
+    TESL_CLASS(SeeingListener, "dialogstest.KeptCallsSeeingListener", java::lang::Object, CommandListener)
+public:
+    SeeingListener() noexcept {}
+    SeeingListener* TESLinvokeconstructor(std::function<void(Displayable*)> body) {
+        Object::TESLinvokeconstructor();
+        m_body = std::move(body);
+        return this;
+    }
+    void commandAction(const JavaPtr<screenstest::Command>&, const JavaPtr<Displayable>& d) override {
+        m_body(d.get());
+    }
+
+private:
+    std::function<void(Displayable*)> m_body;
 };
 
 // An application thread that has the application's turn: it tells the state listener of a form of its
@@ -222,6 +245,104 @@ public:
     void paint(const JavaPtr<Graphics>&) override {}
 };
 
+// The application's game canvas: its paint notes that it runs, so that a serial call can tell whether it
+// runs inside one.
+struct GameProbe {
+    std::atomic<bool> painting{false};
+    std::atomic<int> frames{0};
+    std::atomic<int> steps{0};
+    std::atomic<int> stepsInsidePaint{0};
+    std::atomic<int> stepsOffTheGameThread{0};
+    std::atomic<std::thread::id> gameThread{};
+};
+
+class GameScreen : public Canvas {
+    TESL_CLASS(GameScreen, "dialogstest.KeptCallsGameScreen", Canvas)
+public:
+    GameScreen() noexcept {}
+    GameScreen* TESLinvokeconstructor(GameProbe* probe) {
+        Canvas::TESLinvokeconstructor();
+        m_probe = probe;
+        return this;
+    }
+    void paint(const JavaPtr<Graphics>& g) override {
+        m_probe->painting = true;
+        // A frame takes a while to draw: a step run beside it has the time to show.
+        for (int i = 0; i < 20; ++i) {
+            g->setColor(0x102030 + m_probe->steps.load());
+            g->fillRect(0, 0, 10, 10);
+            std::this_thread::yield();
+        }
+        m_probe->frames.fetch_add(1);
+        m_probe->painting = false;
+    }
+
+private:
+    GameProbe* m_probe = nullptr;
+};
+
+// One step of the game's state, handed to the display to run after the next frame.
+class GameStep : public java::lang::Object, public virtual java::lang::Runnable {
+    TESL_CLASS(GameStep, "dialogstest.KeptCallsGameStep", java::lang::Object, java::lang::Runnable)
+public:
+    GameStep() noexcept {}
+    GameStep* TESLinvokeconstructor(GameProbe* probe) {
+        Object::TESLinvokeconstructor();
+        m_probe = probe;
+        return this;
+    }
+    void run() override {
+        if (m_probe->painting.load()) m_probe->stepsInsidePaint.fetch_add(1);
+        if (std::this_thread::get_id() != m_probe->gameThread.load())
+            m_probe->stepsOffTheGameThread.fetch_add(1);
+        m_probe->steps.fetch_add(1);
+    }
+
+private:
+    GameProbe* m_probe = nullptr;
+};
+
+// A serial call that queues itself again and repaints inside its run(), up to a bound that only a fault
+// reaches.
+class RequeuingCall : public java::lang::Object, public virtual java::lang::Runnable {
+    TESL_CLASS(RequeuingCall, "dialogstest.KeptCallsRequeuingCall", java::lang::Object, java::lang::Runnable)
+public:
+    static constexpr int kBound = 100;
+    RequeuingCall() noexcept {}
+    RequeuingCall* TESLinvokeconstructor(JavaPtr<screenstest::Display> display, JavaPtr<Canvas> canvas) {
+        Object::TESLinvokeconstructor();
+        m_display = std::move(display);
+        m_canvas = std::move(canvas);
+        return this;
+    }
+    void run() override {
+        if (runs.fetch_add(1) + 1 >= kBound) return;
+        m_display->callSerially(JavaPtr<java::lang::Runnable>(this));
+        m_canvas->repaint();
+    }
+    std::atomic<int> runs{0};
+
+private:
+    JavaPtr<screenstest::Display> m_display;
+    JavaPtr<Canvas> m_canvas;
+};
+
+// The application's MIDlet, which notes its destroy in the journal the test names.
+class DestroyNotingMIDlet : public javax::microedition::midlet::MIDlet {
+    TESL_CLASS(DestroyNotingMIDlet, "dialogstest.DestroyNotingMIDlet", javax::microedition::midlet::MIDlet)
+public:
+    static inline Journal* journal = nullptr;
+    DestroyNotingMIDlet() noexcept {}
+    DestroyNotingMIDlet* TESLinvokeconstructor() {
+        MIDlet::TESLinvokeconstructor();
+        return this;
+    }
+    static JavaPtr<javax::microedition::midlet::MIDlet> create() {
+        return JavaPtr<javax::microedition::midlet::MIDlet>(jnew<DestroyNotingMIDlet>());
+    }
+    void destroyApp(bool) override { journal->enter("destroyApp"); }
+};
+
 class KeptCallsConcurrencyTest : public dialogstest::HighLevelScreensFixture {
 protected:
     static void ticks(int n) {
@@ -316,7 +437,8 @@ TEST_F(KeptCallsConcurrencyTest, AnAlertsDismissalAfterTheApplicationsSwitchChan
 }
 
 // The application's serial calls, asked for while one of its threads has the turn and a key's call
-// waits for it: they run after both, in the order asked, never beside another callback.
+// waits for it: the repainting thread waits for the turn and runs them after both, in the order asked,
+// never beside another callback.
 TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked) {
     testsupport::Watchdog watchdog;
     Journal journal;
@@ -335,10 +457,17 @@ TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked)
     display->callSerially(jnew<SerialCall>(&journal, "serial 1"));
     display->callSerially(jnew<SerialCall>(&journal, "serial 2"));
     // The application's thread repaints its canvas, after which its serial calls run.
-    std::thread painter([&] { own->repaint(); });
-    painter.join();
+    std::atomic<bool> repainted{false};
+    std::thread painter([&] {
+        own->repaint();
+        repainted = true;
+    });
+    // The painter waits for the turn (or, were its calls handed on, has returned).
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return LCDUILock::threadsWaitingForTurn() > 0 || repainted.load(); }, kHangGuard));
     EXPECT_EQ(journal.overlaps(), 0) << "a serial call ran beside the listener";
     holder.letGo();
+    painter.join();
     ticks(1);
 
     const std::vector<std::string> all = journal.entries();
@@ -535,6 +664,223 @@ TEST_F(KeptCallsConcurrencyTest, ACommandThatSwitchesScreensKeepsItsItemHandling
     EXPECT_EQ(commandCalls, (std::vector<std::string>{"listener", "item command"}));
     EXPECT_EQ(screenstest::DisplayableCoreCanvas::staleCommandsDropped.load(), droppedBefore);
     EXPECT_TRUE(isCurrent(other));
+}
+
+// Two keys reach form F while an application thread has the turn and a key's call for F's custom item
+// waits for it, so they wait too; G is shown before the turn is free. When F is shown again, no key is
+// pressed: F's command does not fire by itself and its highlight stays where it was.
+TEST_F(KeptCallsConcurrencyTest, KeysLeftForAScreenThatWasHiddenAreNeverReplayedOnItsReturn) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        // G is shown while the turn is still taken, and the platform's thread, which took F's canvas
+        // before the switch, delivers the two keys to it only then.
+        bool keysReachFAfterTheSwitch;
+    };
+    for (const Case& c : {Case{"the application shows G before it lets go", false},
+                          Case{"the keys reach F after another thread has shown G", true}}) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        JavaPtr<Form> f = jnew<Form>(jstr("F"));
+        JavaPtr<Form> g = jnew<Form>(jstr("G"));
+        JavaPtr<JournalItem> focused = jnew<JournalItem>(&journal);
+        JavaPtr<StringItem> second = jnew<StringItem>(jstr("Second"), jstr("two"));
+        f->append(focused);
+        f->append(second);
+        JavaPtr<screenstest::Command> remove =
+            jnew<screenstest::Command>(jstr("Delete"), screenstest::Command::SCREEN, 1);
+        f->addCommand(remove);
+        f->setCommandListener(jnew<ShowingListener>([&] { journal.enter("delete"); }));
+        show(f);
+        ticks(1);
+        ASSERT_EQ(f->getHighlightedItem().get(), focused.get());
+        JavaPtr<FormCanvas> canvas = f->getFormCanvas();
+        auto twoKeys = [&] {
+            std::thread platform([&] {
+                key(canvas, FormCanvas::KEY_DOWN);
+                key(canvas, FormCanvas::KEY_SOFTKEY_RIGHT);
+            });
+            platform.join();
+        };
+
+        TurnHolder holder(journal);
+        ASSERT_TRUE(holder.start());
+        std::thread platform([&] { key(canvas, Canvas::KEY_NUM5); });
+        platform.join();
+        ASSERT_TRUE(LCDUILock::callsWaiting());
+        if (c.keysReachFAfterTheSwitch) {
+            std::thread other([&] { display->setCurrent(g); });
+            other.join();
+            ticks(1);
+            ASSERT_TRUE(isCurrent(g));
+            twoKeys();
+            holder.letGo();
+        } else {
+            twoKeys();
+            // The digit's release and both keys wait behind the call its press kept.
+            ASSERT_EQ(canvas->numBufferedEvents(), 5) << "the keys did not wait behind the item's call";
+            holder.letGo([&] { display->setCurrent(g); });
+        }
+        ticks(2);
+        ASSERT_TRUE(isCurrent(g));
+
+        show(f);
+        ticks(3);
+        const std::vector<std::string> all = journal.entries();
+        EXPECT_EQ(std::count(all.begin(), all.end(), "delete"), 0) << "F's command fired with no key pressed";
+        EXPECT_EQ(f->getHighlightedItem().get(), focused.get()) << "F's highlight moved with no key pressed";
+        EXPECT_EQ(canvas->numBufferedEvents(), 0);
+        EXPECT_EQ(journal.overlaps(), 0);
+    }
+}
+
+// The user chooses Save on form F while an application thread has the turn, and a network thread shows
+// an alert over F meanwhile. Save reaches F's listener once, with F, and the alert still goes back to F.
+TEST_F(KeptCallsConcurrencyTest, ACommandChosenBeforeAnotherThreadsAlertIsCarriedOutOnce) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    JavaPtr<Form> f = jnew<Form>(jstr("F"));
+    f->append(jnew<StringItem>(jstr("Name"), jstr("value")));
+    JavaPtr<screenstest::Command> save =
+        jnew<screenstest::Command>(jstr("Save"), screenstest::Command::SCREEN, 1);
+    f->addCommand(save);
+    std::vector<Displayable*> savedOn;
+    f->setCommandListener(jnew<SeeingListener>([&](Displayable* on) {
+        journal.enter("save");
+        savedOn.push_back(on);
+    }));
+    JavaPtr<Alert> alert = jnew<Alert>(jstr("Network"), jstr("Connected"), nullptr, nullptr);
+    show(f);
+    ticks(1);
+
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    std::thread platform([&] { key(f->getFormCanvas(), FormCanvas::KEY_SOFTKEY_RIGHT); });
+    platform.join();
+    ASSERT_TRUE(LCDUILock::callsWaiting()) << "Save did not wait for the turn";
+    std::thread network([&] { display->setCurrent(alert, f); });
+    network.join();
+    ticks(1);
+    ASSERT_TRUE(isCurrent(alert));
+    holder.letGo();
+    ticks(2);
+    clock->advance(alert->getTimeout() + 1);
+    ticks(3);
+
+    const std::vector<std::string> all = journal.entries();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "save"), 1) << "Save was not carried out once";
+    EXPECT_EQ(savedOn, std::vector<Displayable*>{f.get()});
+    EXPECT_TRUE(isCurrent(f)) << "the alert did not go back to F";
+    EXPECT_EQ(journal.overlaps(), 0);
+}
+
+// A game thread drives its state with serial calls, one a frame, while a form's listener on another
+// thread holds the turn: every step runs on the game's own thread after its frame, none inside a paint.
+TEST_F(KeptCallsConcurrencyTest, AGamesSerialCallsRunOnItsThreadBetweenItsFramesWhileAListenerHoldsTheTurn) {
+    testsupport::Watchdog watchdog;
+    constexpr int kFrames = 60;
+    Journal journal;
+    GameProbe probe;
+    JavaPtr<GameScreen> game = jnew<GameScreen>(&probe);
+    show(game);
+
+    std::atomic<bool> stopTicker{false};
+    std::thread ticker([&] {
+        while (!stopTicker.load()) {
+            Display::tickLCDUI(50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    std::thread loop([&] {
+        probe.gameThread = std::this_thread::get_id();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            display->callSerially(jnew<GameStep>(&probe));
+            game->repaint();
+            game->serviceRepaints();
+        }
+    });
+    // The game's first step waits for the turn, in one way or another.
+    EXPECT_TRUE(testsupport::eventually(
+        [] { return LCDUILock::callsWaiting() || LCDUILock::threadsWaitingForTurn() > 0; }, kHangGuard));
+    holder.letGo();
+    loop.join();
+    ASSERT_TRUE(testsupport::eventually([&] { return probe.steps.load() == kFrames; }, kHangGuard));
+    stopTicker = true;
+    ticker.join();
+
+    EXPECT_EQ(probe.frames.load(), kFrames);
+    EXPECT_EQ(probe.stepsInsidePaint.load(), 0);
+    EXPECT_EQ(probe.stepsOffTheGameThread.load(), 0);
+}
+
+// A serial call that queues itself again and repaints inside its run(): each repaint runs it once.
+TEST_F(KeptCallsConcurrencyTest, ASerialCallThatQueuesItselfAndRepaintsRunsOncePerRepaint) {
+    testsupport::Watchdog watchdog;
+    JavaPtr<OwnCanvas> own = jnew<OwnCanvas>();
+    JavaPtr<RequeuingCall> call = jnew<RequeuingCall>(display, JavaPtr<Canvas>(own));
+    display->callSerially(call);
+    own->repaint();
+    EXPECT_EQ(call->runs.load(), 1);
+    own->repaint();
+    EXPECT_EQ(call->runs.load(), 2);
+}
+
+// The user's Save is kept for the application's turn when the application is told to destroy itself:
+// it runs before destroyApp when the turn is free then, and never after it.
+TEST_F(KeptCallsConcurrencyTest, NoKeptCallReachesTheApplicationAfterItsDestroy) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        bool turnTaken;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{"another thread has the turn", true, {"listener", "destroyApp"}},
+                          Case{"kept at the last moment, the turn free", false, {"save", "destroyApp"}}}) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        DestroyNotingMIDlet::journal = &journal;
+        ProxyMIDlet::setMIDletFactory(&DestroyNotingMIDlet::create);
+        _setMyMidlet(jnew<ProxyMIDlet>());
+        JavaPtr<Form> f = jnew<Form>(jstr("F"));
+        JavaPtr<screenstest::Command> save =
+            jnew<screenstest::Command>(jstr("Save"), screenstest::Command::SCREEN, 1);
+        f->addCommand(save);
+        f->setCommandListener(jnew<ShowingListener>([&] { journal.enter("save"); }));
+        show(f);
+        ticks(1);
+
+        TurnHolder holder(journal);
+        if (c.turnTaken) {
+            ASSERT_TRUE(holder.start());
+            std::thread platform([&] { key(f->getFormCanvas(), FormCanvas::KEY_SOFTKEY_RIGHT); });
+            platform.join();
+        } else {
+            std::thread platform([&] {
+                javax::microedition::lcdui::LCDUIGuard operation(LCDUILock::mutex());
+                f->getFormCanvas()->triggerCommand(save);
+            });
+            platform.join();
+        }
+        ASSERT_TRUE(LCDUILock::callsWaiting());
+        std::thread closing([] { _xyzDestroy(); });
+        closing.join();
+        if (c.turnTaken) holder.letGo();
+        ticks(2);
+        testing::internal::CaptureStderr();
+        Display::tidyUp();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(journal.entries(), c.expected);
+        EXPECT_FALSE(LCDUILock::callsWaiting());
+
+        resetStartUpForTests();
+        ProxyMIDlet::setMIDletFactory(nullptr);
+        DestroyNotingMIDlet::journal = nullptr;
+        // The next display, set up as the fixture's.
+        display = testsupport::attachScreenBuffer(screenBuffer, kWidth, kHeight);
+        LCDUI_staticInit();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runtime threads that run: identity, liveness, join, reclaiming of finished threads, exceptions
 // escaping run, concurrent creation, and tear-down while a thread still runs.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -170,6 +171,39 @@ TEST_F(ThreadConcurrencyTest, TearDownWhileAThreadRunsLeavesItRunningOutsideTheP
     // Its old slot now belongs to the fresh pool's thread, which the survivor's end did not disturb.
     EXPECT_EQ(Thread::activeCount(), 1);
     EXPECT_EQ(fresh->slot, 0);
+}
+
+// A thread the application still holds has ended, and the system gives its POSIX handle to a newer
+// thread (a detached thread's handle is free once it has gone): the newer thread is itself to
+// currentThread, never the ended one.
+TEST_F(ThreadConcurrencyTest, AnEndedThreadIsNeverTheCurrentOneOfTheThreadThatTookItsHandle) {
+    std::atomic<pthread_t> endedHandle{0};
+    JavaPtr<Thread> ended = startThread([&] { endedHandle = pthread_self(); });
+    ended->join();
+    ASSERT_FALSE(ended->isAlive());
+    // Newer threads, one at a time, until one runs under the ended thread's handle; the C library hands
+    // a freed handle out again at once, so few are needed, and the bound only stops a library that never
+    // does.
+    bool reused = false;
+    for (int attempt = 0; attempt < 1000 && !reused; ++attempt) {
+        std::atomic<bool> sameHandle{false};
+        std::atomic<bool> seesItself{false};
+        std::atomic<bool> seesTheEndedOne{false};
+        JavaPtr<Thread> newer;
+        newer = jnew<Thread>(runnable([&] {
+            sameHandle = pthread_equal(pthread_self(), endedHandle.load()) != 0;
+            const JavaPtr<Thread> current = Thread::currentThread();
+            seesItself = current.get() == newer.get();
+            seesTheEndedOne = current.get() == ended.get();
+        }));
+        newer->start();
+        newer->join();
+        if (!sameHandle.load()) continue;
+        reused = true;
+        EXPECT_FALSE(seesTheEndedOne.load()) << "an ended thread answered as the current one";
+        EXPECT_TRUE(seesItself.load());
+    }
+    if (!reused) GTEST_SKIP() << "no thread was given the ended thread's handle in 1000 starts";
 }
 
 // A program ends without waiting for its threads (the quiz does not wait for its frame loop): threads
