@@ -25,6 +25,7 @@
 #include "shell/ItemCommandListener.h"
 #include "shell/ItemStateListener.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Signal.h"
 #include "tests/support/Watchdog.h"
 
@@ -280,7 +281,14 @@ TEST_F(ScreenLocksConcurrencyTest, APaintBehindAFormAndTheTickTakeThePaintLockFi
         canvas->setNeedsRepaint();
         Display::tickLCDUI(50);
         painter.join();
-        EXPECT_GT(fresh->paints.load(), 0) << "the tick painted the form";
+        // A tick that finds the screens' lock taken (the painter's hold, on a busy machine) leaves the
+        // layout and the paint to the next tick, as the ticker thread does while a form is shown.
+        testsupport::eventually([&] {
+            if (fresh->paints.load() > 0) return true;
+            Display::tickLCDUI(50);
+            return false;
+        });
+        EXPECT_GT(fresh->paints.load(), 0) << "the ticks painted the form";
         behind->insidePaint = nullptr;
     }
 }

@@ -3,13 +3,15 @@
 # with a display there, and the quiz refusing its bundle, each ask for a message box (a process of the
 # program's own) in the player's words; SIGTERM, or the player closing the box, ends the program with its
 # status and the box with it. Usage: failure-boxes.sh QUILL BUNDLE WORK_DIR; needs Xvfb and xwininfo.
+# The servers log each client's connection with its process (audit level 2), so that the script knows
+# when the box has connected.
 quill=$1 bundle=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || { echo "needs Xvfb and xwininfo"; exit 77; }
 failures=0
 
 . "$(dirname "$0")/private-display.sh"
-start_private_display "$work" || exit 1
+start_private_display "$work" 1024x768x24 -audit 2 || exit 1
 trap 'kill $xvfb 2>/dev/null' EXIT
 
 # check NAME STATUS ENDING TEXT -- ARGS...: quill ARGS in the window asks for a box holding TEXT with
@@ -18,6 +20,7 @@ trap 'kill $xvfb 2>/dev/null' EXIT
 check() {
     name=$1 status=$2 ending=$3 text=$4
     shift 5
+    logged=$(wc -l <"$work/xvfb.log")
     DISPLAY=:$n XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$quill" "$@" >"$work/out" 2>"$work/err" &
     pid=$!
@@ -34,6 +37,18 @@ check() {
         echo "FAIL $name: the box says '$said' (want '$text', without bytes or blocks)"
         failures=$((failures + 1))
     fi
+    # The look below is a client of the display as well: ending its connection before the box has one
+    # would leave the server without clients, which resets it or ends it. So it looks once the server has
+    # taken the box's connection (or that of the process the box draws with).
+    connected=
+    tries=0
+    while [ -n "$box" ] && [ -z "$connected" ] && kill -0 "$box" 2>/dev/null && [ $tries -lt 600 ]; do
+        for process in $box $(pgrep -P "$box"); do
+            tail -n +$((logged + 1)) "$work/xvfb.log" | grep -q "connected from .* pid=$process )" && connected=$process
+        done
+        tries=$((tries + 1))
+        [ -z "$connected" ] && sleep 0.1
+    done
     # And it is drawn: its window is on the display (named as the program, without the game window's class).
     drawn=
     tries=0
@@ -43,7 +58,7 @@ check() {
         [ -z "$drawn" ] && sleep 0.1
     done
     if [ -n "$box" ] && [ -z "$drawn" ]; then
-        echo "FAIL $name: the box's window never showed"
+        echo "FAIL $name: the box's window never showed ($([ -n "$connected" ] && echo "its connection taken" || echo "no connection of the box's taken"))"
         failures=$((failures + 1))
     fi
     if [ "$ending" = term ]; then kill -TERM $pid; else [ -n "$box" ] && kill -TERM "$box"; fi
@@ -73,7 +88,7 @@ check "pack cut short, box closed" 4 close "Install Quill again to repair them."
 # box's own use of the display must not end the server before the box is drawn (this one ends with its
 # last client, where another would reset).
 kill $xvfb 2>/dev/null
-start_private_display "$work" 1024x768x24 -terminate || exit 1
+start_private_display "$work" 1024x768x24 -terminate -audit 2 || exit 1
 check "bundle missing, the box the only client" 3 term "Install Quill again, or start it with --bundle" -- \
     --scale 1 --bundle "$work/none" --data "$work/data"
 [ $failures -eq 0 ]
