@@ -683,4 +683,44 @@ TEST_F(ProgressStore, ASaveNeverReplacesAStoreAnotherProgramWroteSinceItWasRead)
     }
 }
 
+// A copy put back just as the program starts: the first reading finds no store, the second finds the
+// copy. "No progress" is believed only from two readings that agree, so the start reads the copy.
+TEST_F(ProgressStore, AStorePutBackBetweenTheStartsTwoReadingsIsRead) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    clearData();
+    restart();
+    {
+        testsupport::FileRewrittenInPlace copy(store().string(), saved, 1, 1);
+        canvas->loadSavedData();
+        EXPECT_TRUE(copy.filled());
+    }
+    EXPECT_EQ(canvas->level, 2);
+    EXPECT_EQ(canvas->test_right, 5);
+    play(2, 6);
+    expectFoundAfterRestart(2, 6);
+}
+
+// Another program's copy whose header is byte for byte the one this session last wrote (its version and
+// time too), only its record differs: the file's identity tells it apart, and the save reads it rather
+// than writing over it.
+TEST_F(ProgressStore, ACopyUnderTheSessionsOwnHeaderIsReadNeverWrittenOver) {
+    play(2, 5);
+    const std::string other = fileBytes(store());
+    play(1, 1);
+    const std::string mine = fileBytes(store());
+    ASSERT_EQ(mine.size(), other.size());
+    const std::string copy = mine.substr(0, kNameEnd) + other.substr(kNameEnd);
+    ASSERT_NE(copy, mine);
+    writeBytes(data() / "copy", copy);
+    fs::rename(data() / "copy", store());
+    testing::internal::CaptureStderr();
+    play(1, 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
+    EXPECT_EQ(canvas->level, 2);
+    EXPECT_EQ(canvas->test_right, 5);
+    EXPECT_EQ(fileBytes(store()), copy);
+}
+
 }  // namespace
