@@ -723,4 +723,29 @@ TEST_F(ProgressStore, ACopyUnderTheSessionsOwnHeaderIsReadNeverWrittenOver) {
     EXPECT_EQ(fileBytes(store()), copy);
 }
 
+// The store as the session read or wrote it, only its stamp moved (the same bytes copied back over it, its
+// mode changed): no other program's store, so the answer is saved, nothing said.
+TEST_F(ProgressStore, TheSessionsOwnBytesUnderANewStampAreNoChange) {
+    play(2, 5);
+    // The first as the start read it, the second as the session's save wrote it.
+    restart();
+    canvas->loadSavedData();
+    for (bool copiedBack : {true, false}) {
+        SCOPED_TRACE(copiedBack ? "the same bytes renamed over it" : "its mode changed");
+        const std::string mine = fileBytes(store());
+        if (copiedBack) {
+            writeBytes(data() / "copy", mine);
+            fs::rename(data() / "copy", store());
+        } else {
+            fs::permissions(store(), fs::perms::owner_read | fs::perms::owner_write);
+        }
+        testing::internal::CaptureStderr();
+        play(2, canvas->test_right + 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(canvas->test_right, copiedBack ? 6 : 7);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+    }
+    expectFoundAfterRestart(2, 7);
+}
+
 }  // namespace
