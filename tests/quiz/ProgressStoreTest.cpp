@@ -748,4 +748,23 @@ TEST_F(ProgressStore, TheSessionsOwnBytesUnderANewStampAreNoChange) {
     expectFoundAfterRestart(2, 7);
 }
 
+// An empty store file that another, still empty, file replaces between the start's two readings (a tool
+// that writes beside and renames, then fills it): the bytes of both readings agree, the file does not,
+// so nothing is decided until it settles, and the start reads what the tool put there.
+TEST_F(ProgressStore, AnEmptyFileReplacedBetweenTheTwoReadingsIsNoEmptyStore) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    clearData();
+    writeBytes(store(), "");
+    restart();
+    {
+        testsupport::FileRewrittenInPlace copy(store().string(), saved, 1, 2, true);
+        canvas->loadSavedData();
+        EXPECT_TRUE(copy.filled());
+    }
+    EXPECT_EQ(canvas->level, 2);
+    EXPECT_EQ(canvas->test_right, 5);
+    EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+}
+
 }  // namespace
