@@ -268,6 +268,11 @@ public:
     // file under fileName is still that one, with the header's version this store holds: a file another
     // program wrote since (a copy put back, a sync tool) is read before anything is written over it.
     platform::FileStamp fileStamp;
+    // A digest of the whole file as this process last read or wrote it, when it had it all in hand: a
+    // file whose stamp moved but whose bytes are these (its mode or links changed, the same bytes copied
+    // back) is still the one this store knows.
+    unsigned long long fileDigest = 0;
+    bool fileDigestKnown = false;
     // Set when a change found the file changed since: the store's next opening reads it again.
     bool replacedElsewhere = false;
     // Replaced, never changed in place, when a listener comes or goes.
@@ -310,9 +315,12 @@ private:
                                                       platform::FileStamp* stamp = nullptr);
     // The stamp of a store file of the data directory now; unknown when it cannot be read.
     static platform::FileStamp stampOfStoreFile(const JavaPtr<::java::lang::String>& fileName);
-    // Whether the file under fileName is still the one this store last read or wrote: its stamp, and
-    // the header's version and time in head (the file's first bytes) when given.
-    bool fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* head) const;
+    // Whether the file under fileName is still the one this store last read or wrote: the header's
+    // version and time in image (the whole file, when given), and its stamp, or else the very bytes.
+    bool fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* image) const;
+    // FNV-1a over the bytes, going on from digest (a digest of the bytes before them).
+    static unsigned long long digestOf(const signed char* bytes, size_t length,
+                                       unsigned long long digest = 14695981039346656037ULL);
     // Reads the store's file again after another program changed it: the scan finds it, its header is
     // loaded. A store whose files are all gone starts a new file.
     void reloadAfterOutsideChange();

@@ -112,15 +112,28 @@ platform::FileStamp RecordStore::stampOfStoreFile(const JavaPtr<String>& storeFi
     return file->hasUsablePath() ? platform::stampOf(file->path->val()) : platform::FileStamp{};
 }
 
-bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* head) const {
-    if (fileStamp.known && !(now == fileStamp)) return false;
-    if (head == nullptr) return true;
+unsigned long long RecordStore::digestOf(const signed char* bytes, size_t length, unsigned long long digest) {
+    for (size_t i = 0; i < length; ++i) {
+        digest ^= static_cast<unsigned char>(bytes[i]);
+        digest *= 1099511628211ULL;
+    }
+    return digest;
+}
+
+bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* image) const {
+    const bool sameStamp = !fileStamp.known || now == fileStamp;
+    if (image == nullptr) return sameStamp;
     // The header this store last read or wrote: a copy of another session of the store differs in
     // version or time even where the file system's times are too coarse to tell.
     StoreFileHeader header;
     bool whole = false;
-    return header.readFrom(head->data, head->length, whole) && whole && header.version == version &&
-           header.lastModified == lastModified;
+    if (!header.readFrom(image->data, image->length, whole) || !whole || header.version != version ||
+        header.lastModified != lastModified)
+        return false;
+    // A stamp moves without a write too (a mode or a link changed, the same bytes copied back): taking
+    // that for another program's store would throw away the answer being saved.
+    return sameStamp ||
+           (fileDigestKnown && digestOf(image->data, static_cast<size_t>(image->length)) == fileDigest);
 }
 
 JavaPtr<String> RecordStore::freeStoreFileName() {
@@ -167,6 +180,7 @@ void RecordStore::createStoreFile() {
     }
     fileName = target;
     fileStamp = stampOfStoreFile(target);
+    fileDigestKnown = false;
     isValid = true;
 }
 
@@ -174,6 +188,7 @@ void RecordStore::loadHeader() {
     platform::FileRead outcome;
     const JavaPtr<JArray<signed char>> head = readFileBytes(
         fileName, static_cast<size_t>(StoreFileHeader::sizeFor(RS_FORMAT_VERSION)), outcome, &fileStamp);
+    fileDigestKnown = false;
     if (!head) return;
     StoreFileHeader header;
     bool whole = false;
@@ -478,6 +493,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     JavaPtr<FileOutputStream> out = claimNumberedFile(kTemporaryFilePrefix, 0, temporary);
     if (!out) return Rewrite::Failed;
     bool copied = false;
+    unsigned long long digest = 0;
     if (image) {
         // The image is this change's own copy: the header is patched in place and the new file goes
         // out in three writes.
@@ -486,6 +502,10 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
         out->write(image, 0, static_cast<int>(position));
         if (chunkLength > 0) out->write(chunk, 0, chunkLength);
         if (total > resume) out->write(image, static_cast<int>(resume), static_cast<int>(total - resume));
+        digest = digestOf(image->data, static_cast<size_t>(position));
+        if (chunkLength > 0) digest = digestOf(chunk->data, static_cast<size_t>(chunkLength), digest);
+        if (total > resume)
+            digest = digestOf(image->data + resume, static_cast<size_t>(total - resume), digest);
         copied = true;
     } else {
         JavaPtr<FileInputStream> in = jnew<FileInputStream>(jnew<File>(s.fileName));
@@ -539,6 +559,8 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     s.version = patched.version;
     s.lastModified = patched.lastModified;
     s.fileStamp = stampOfStoreFile(target);
+    s.fileDigest = digest;
+    s.fileDigestKnown = static_cast<bool>(image);
     if (!target->equals(s.fileName)) {
         // The regular file now shadows the temporary one; a removal that fails leaves it harmless.
         files->deleteFile(s.fileName);

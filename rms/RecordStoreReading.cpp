@@ -132,6 +132,9 @@ void RecordStore::registerStoreRead(const FileReading& file) {
         held.lastModified = file.header.lastModified;
         held.nextRecordID = file.header.nextRecordID;
         held.fileStamp = file.stamp;
+        held.fileDigestKnown = file.whole && file.image;
+        if (held.fileDigestKnown)
+            held.fileDigest = digestOf(file.image->data, static_cast<size_t>(file.image->length));
         held.isValid = true;
         held.replacedElsewhere = false;
         return;
@@ -144,6 +147,9 @@ void RecordStore::registerStoreRead(const FileReading& file) {
     store->lastModified = file.header.lastModified;
     store->nextRecordID = file.header.nextRecordID;
     store->fileStamp = file.stamp;
+    store->fileDigestKnown = file.whole && file.image;
+    if (store->fileDigestKnown)
+        store->fileDigest = digestOf(file.image->data, static_cast<size_t>(file.image->length));
     store->isValid = true;
     store->listeners = jnew<JArray<JavaPtr<RecordListener>>>(0);
     auto** grown = static_cast<JavaPtr<RecordStore>**>(registryAllocator(

@@ -220,6 +220,7 @@ void RecordStore::reloadAfterOutsideChange() {
     }
     isValid = false;
     fileStamp = {};
+    fileDigestKnown = false;
     if (existing) {
         fileName = existing;
         loadHeader();

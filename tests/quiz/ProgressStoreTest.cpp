@@ -683,4 +683,88 @@ TEST_F(ProgressStore, ASaveNeverReplacesAStoreAnotherProgramWroteSinceItWasRead)
     }
 }
 
+// A copy put back just as the program starts: the first reading finds no store, the second finds the
+// copy. "No progress" is believed only from two readings that agree, so the start reads the copy.
+TEST_F(ProgressStore, AStorePutBackBetweenTheStartsTwoReadingsIsRead) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    clearData();
+    restart();
+    {
+        testsupport::FileRewrittenInPlace copy(store().string(), saved, 1, 1);
+        canvas->loadSavedData();
+        EXPECT_TRUE(copy.filled());
+    }
+    EXPECT_EQ(canvas->level, 2);
+    EXPECT_EQ(canvas->test_right, 5);
+    play(2, 6);
+    expectFoundAfterRestart(2, 6);
+}
+
+// Another program's copy whose header is byte for byte the one this session last wrote (its version and
+// time too), only its record differs: the file's identity tells it apart, and the save reads it rather
+// than writing over it.
+TEST_F(ProgressStore, ACopyUnderTheSessionsOwnHeaderIsReadNeverWrittenOver) {
+    play(2, 5);
+    const std::string other = fileBytes(store());
+    play(1, 1);
+    const std::string mine = fileBytes(store());
+    ASSERT_EQ(mine.size(), other.size());
+    const std::string copy = mine.substr(0, kNameEnd) + other.substr(kNameEnd);
+    ASSERT_NE(copy, mine);
+    writeBytes(data() / "copy", copy);
+    fs::rename(data() / "copy", store());
+    testing::internal::CaptureStderr();
+    play(1, 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
+    EXPECT_EQ(canvas->level, 2);
+    EXPECT_EQ(canvas->test_right, 5);
+    EXPECT_EQ(fileBytes(store()), copy);
+}
+
+// The store as the session read or wrote it, only its stamp moved (the same bytes copied back over it, its
+// mode changed): no other program's store, so the answer is saved, nothing said.
+TEST_F(ProgressStore, TheSessionsOwnBytesUnderANewStampAreNoChange) {
+    play(2, 5);
+    // The first as the start read it, the second as the session's save wrote it.
+    restart();
+    canvas->loadSavedData();
+    for (bool copiedBack : {true, false}) {
+        SCOPED_TRACE(copiedBack ? "the same bytes renamed over it" : "its mode changed");
+        const std::string mine = fileBytes(store());
+        if (copiedBack) {
+            writeBytes(data() / "copy", mine);
+            fs::rename(data() / "copy", store());
+        } else {
+            fs::permissions(store(), fs::perms::owner_read | fs::perms::owner_write);
+        }
+        testing::internal::CaptureStderr();
+        play(2, canvas->test_right + 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(canvas->test_right, copiedBack ? 6 : 7);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+    }
+    expectFoundAfterRestart(2, 7);
+}
+
+// An empty store file that another, still empty, file replaces between the start's two readings (a tool
+// that writes beside and renames, then fills it): the bytes of both readings agree, the file does not,
+// so nothing is decided until it settles, and the start reads what the tool put there.
+TEST_F(ProgressStore, AnEmptyFileReplacedBetweenTheTwoReadingsIsNoEmptyStore) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    clearData();
+    writeBytes(store(), "");
+    restart();
+    {
+        testsupport::FileRewrittenInPlace copy(store().string(), saved, 1, 2, true);
+        canvas->loadSavedData();
+        EXPECT_TRUE(copy.filled());
+    }
+    EXPECT_EQ(canvas->level, 2);
+    EXPECT_EQ(canvas->test_right, 5);
+    EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+}
+
 }  // namespace

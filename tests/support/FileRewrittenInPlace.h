@@ -19,9 +19,15 @@ namespace testsupport {
 
 class FileRewrittenInPlace {
 public:
-    // Empties path before listing emptyAt, writes bytes into it before listing fillAt (-1: never).
-    FileRewrittenInPlace(std::string path, std::string bytes, int emptyAt, int fillAt)
-        : m_path(std::move(path)), m_bytes(std::move(bytes)), m_emptyAt(emptyAt), m_fillAt(fillAt) {
+    // Empties path before listing emptyAt, writes bytes into it before listing fillAt (-1: never). With
+    // renamedOver, the empty file is a new one renamed over path (a tool that writes beside and renames).
+    FileRewrittenInPlace(std::string path, std::string bytes, int emptyAt, int fillAt,
+                         bool renamedOver = false)
+        : m_path(std::move(path)),
+          m_bytes(std::move(bytes)),
+          m_emptyAt(emptyAt),
+          m_fillAt(fillAt),
+          m_renamedOver(renamedOver) {
         active() = this;
         m_writer = std::thread([this] { write(); });
         platform::setFileOperations(&table());
@@ -62,7 +68,14 @@ private:
                 return m_step == Step::Empty || m_step == Step::Fill || m_step == Step::End;
             });
             if (m_step == Step::End) break;
-            if (m_step == Step::Empty) {
+            if (m_step == Step::Empty && m_renamedOver) {
+                const std::string beside = m_path + ".new";
+                descriptor = ::open(beside.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644);
+                if (descriptor >= 0 && ::rename(beside.c_str(), m_path.c_str()) != 0) {
+                    ::close(descriptor);
+                    descriptor = -1;
+                }
+            } else if (m_step == Step::Empty) {
                 descriptor = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644);
             } else if (descriptor >= 0) {
                 m_filled = ::write(descriptor, m_bytes.data(), m_bytes.size()) ==
@@ -106,6 +119,7 @@ private:
     const std::string m_bytes;
     const int m_emptyAt;
     const int m_fillAt;
+    const bool m_renamedOver;
     int m_listings = 0;
     mutable std::mutex m_mutex;  // guards m_step and m_filled
     std::condition_variable m_changed;
