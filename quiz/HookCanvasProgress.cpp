@@ -261,48 +261,39 @@ void HookCanvas::saveData() {
         return;
     }
     platform::FileRetryBudget budget(kSaveRetryBudget);
-    // A store that could not be read at start-up may hold more than this session: it is read again,
-    // and never overwritten unread.
-    if (progress_store_held) {
-        bool reloaded = false;
-        if (!readHeldProgressAgain(reloaded)) {
-            reportSaveFailure(kSaveHeld, "the progress is not saved: the saved progress in " +
-                                             dataDirectory() + " still could not be read (" +
-                                             reasonFor(last_store_read_error) + ") and is kept as it is");
-            return;
+    int error = 0;
+    // A store that could not be read at start-up may hold more than this session, and so may one that
+    // another program wrote since this session read it (a copy put back): either is read again, and
+    // never overwritten unread. The second attempt only follows such a change.
+    for (bool changed = false;; changed = true) {
+        if (progress_store_held) {
+            bool reloaded = false;
+            const bool read =
+                readHeldProgressAgain(reloaded, changed ? ProgressNotice::Cause::ChangedElsewhere
+                                                        : ProgressNotice::Cause::ReadAgain);
+            if (!read) {
+                reportSaveFailure(
+                    kSaveHeld,
+                    "the progress is not saved: the saved progress in " + dataDirectory() +
+                        (changed ? " changed and could not be read (" : " still could not be read (") +
+                        reasonFor(last_store_read_error) + ") and is kept as it is");
+                return;
+            }
+            if (reloaded) return;
         }
-        if (reloaded) return;
-    }
-    platform::takeLastFileFailure();
-    if (progress_store_damaged) setAsideDamagedProgressStore();
-    // Saving never fails outward; a failed write leaves the store as it was, and since every save
-    // writes the whole record, the next one makes up for it.
-    if (!progress_store_damaged && setRecordStoreData(record, 0)) {
-        save_failure_reported = 0;
-        return;
-    }
-    int error = platform::takeLastFileFailure();
-    if (error == platform::kStoreReplaced) {
-        // Another program wrote the store since this session read it (a copy put back): it is read
-        // before anything goes over it, and the game goes on from it.
-        report("the saved progress in " + dataDirectory() +
-               " was changed by another program since it was read: it is read again, not written over");
-        progress_store_held = true;
-        bool reloaded = false;
-        if (!readHeldProgressAgain(reloaded, ProgressNotice::Cause::ChangedElsewhere)) {
-            reportSaveFailure(kSaveHeld, "the progress is not saved: the saved progress in " +
-                                             dataDirectory() + " changed and could not be read (" +
-                                             reasonFor(last_store_read_error) + ") and is kept as it is");
-            return;
-        }
-        if (reloaded) return;
         platform::takeLastFileFailure();
         if (progress_store_damaged) setAsideDamagedProgressStore();
+        // Saving never fails outward; a failed write leaves the store as it was, and since every save
+        // writes the whole record, the next one makes up for it.
         if (!progress_store_damaged && setRecordStoreData(record, 0)) {
             save_failure_reported = 0;
             return;
         }
         error = platform::takeLastFileFailure();
+        if (changed || error != platform::kStoreReplaced) break;
+        report("the saved progress in " + dataDirectory() +
+               " was changed by another program since it was read: it is read again, not written over");
+        progress_store_held = true;
     }
     reportSaveFailure(error != 0 ? error : kNoReasonKnown, "the progress could not be saved in " +
                                                                dataDirectory() + ": " + reasonFor(error) +
