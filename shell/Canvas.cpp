@@ -169,19 +169,21 @@ void Canvas::runSeriallyCalls() {
     // call leaves them to the next repaint, so that a run() that queues itself again and repaints ends.
     if (quitInvoked() || repaintDepth > 0 || runningSerialCalls || !Display::hasSeriallyCalls()) return;
     // Serial calls are the application's, so they take its turn like the screens' callbacks, here on
-    // the repainting thread: it waits while another thread has the turn, and runs the calls kept before
-    // them first. Each slot is cleared before its runnable runs, so one queued from inside a run() waits
-    // for the next repaint; a throw reaches the repaint's caller and leaves the later slots for that
-    // repaint too. A thread inside a screen operation leaves them all for the next repaint.
-    LCDUILock::callInTurn([] {
+    // the repainting thread, after the calls kept before them; a throw reaches the repaint's caller and
+    // leaves the later calls for the next repaint. While another thread has the turn (or this
+    // one is inside a screen operation) they are put off to the next repaint that finds it free.
+    const bool ran = LCDUILock::callInTurn([] {
         runningSerialCalls = true;
         struct Ran {
             ~Ran() { runningSerialCalls = false; }
         } ran;
-        for (int i = 0; i < Display::_CALL_SERIALLY_STACK_SIZE && !quitInvoked(); ++i) {
-            if (JavaPtr<java::lang::Runnable> call = Display::takeSeriallyCall(i)) call->run();
+        // Those asked so far, in order: one asked again from inside a run() waits for the next repaint.
+        const size_t count = Display::putOffSeriallyCalls();
+        for (size_t i = 0; i < count && !quitInvoked(); ++i) {
+            if (JavaPtr<java::lang::Runnable> call = Display::takePutOffSeriallyCall()) call->run();
         }
     });
+    if (!ran) Display::putOffSeriallyCalls();
 }
 
 void Canvas::repaintReal(int x, int y, int w, int h) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -358,6 +359,8 @@ void Display::callSerially(const JavaPtr<java::lang::Runnable>& r) {
         seriallyCalls = jnew<JArray<JavaPtr<java::lang::Runnable>>>(_CALL_SERIALLY_STACK_SIZE);
     for (int32_t i = 0; i < seriallyCalls->length; ++i)
         if (seriallyCalls->data[i] == r) return;
+    for (const JavaPtr<java::lang::Runnable>& putOff : putOffCalls)
+        if (putOff == r) return;
     for (int32_t i = 0; i < seriallyCalls->length; ++i) {
         if (!seriallyCalls->data[i]) {
             seriallyCalls->data[i] = r;
@@ -373,6 +376,23 @@ JavaPtr<java::lang::Runnable> Display::takeSeriallyCall(int index) {
     std::lock_guard<std::mutex> lock(displayMutex);
     if (!seriallyCalls || index < 0 || index >= seriallyCalls->length) return nullptr;
     return std::exchange(seriallyCalls->data[index], nullptr);
+}
+
+size_t Display::putOffSeriallyCalls() {
+    std::lock_guard<std::mutex> lock(displayMutex);
+    if (seriallyCalls) {
+        for (int32_t i = 0; i < seriallyCalls->length; ++i)
+            if (seriallyCalls->data[i]) putOffCalls.push_back(std::exchange(seriallyCalls->data[i], nullptr));
+    }
+    return putOffCalls.size();
+}
+
+JavaPtr<java::lang::Runnable> Display::takePutOffSeriallyCall() {
+    std::lock_guard<std::mutex> lock(displayMutex);
+    if (putOffCalls.empty()) return nullptr;
+    JavaPtr<java::lang::Runnable> call = std::move(putOffCalls.front());
+    putOffCalls.pop_front();
+    return call;
 }
 
 bool Display::flashBacklight(int) {
@@ -442,6 +462,7 @@ void Display::tidyUp() {
     JavaPtr<Display> oldDisplay;
     JavaPtr<Graphics> oldGraphics;
     JavaPtr<JArray<JavaPtr<java::lang::Runnable>>> oldCalls;
+    std::deque<JavaPtr<java::lang::Runnable>> oldPutOff;
     {
         std::lock_guard<std::mutex> lock(displayMutex);
         oldDisplayable = std::move(myDisplayable);
@@ -453,6 +474,7 @@ void Display::tidyUp() {
     {
         std::lock_guard<std::mutex> lock(displayMutex);
         oldCalls = std::move(seriallyCalls);
+        oldPutOff.swap(putOffCalls);
     }
     LCDUI_tidyUpLCDUI();
 }
@@ -486,15 +508,17 @@ void Display::Display_staticDestroy() {
     releaseThreadedRepaint(true);
     JavaPtr<JArray<JavaPtr<Ticker>>> oldTickers;
     JavaPtr<JArray<JavaPtr<java::lang::Runnable>>> oldCalls;
+    std::deque<JavaPtr<java::lang::Runnable>> oldPutOff;
     std::lock_guard<std::mutex> lock(displayMutex);
     oldTickers = std::move(tickers);
     oldCalls = std::move(seriallyCalls);
+    oldPutOff.swap(putOffCalls);
     m_numActiveTickers = 0;
 }
 
 bool Display::hasSeriallyCalls() {
     std::lock_guard<std::mutex> lock(displayMutex);
-    return seriallyCalls && holdsAny(seriallyCalls);
+    return !putOffCalls.empty() || (seriallyCalls && holdsAny(seriallyCalls));
 }
 
 void Display::threadedRepaintSetup() {

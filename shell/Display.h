@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 
 #include "graphics/ScreenSize.h"
@@ -112,8 +113,14 @@ public:
     // Takes the runnable out of serial-call slot index (cleared before it runs); null when the slot is
     // empty. The canvas drains the slots this way after each repaint.
     static JavaPtr<java::lang::Runnable> takeSeriallyCall(int index);
-    // Whether any serial-call slot holds a runnable.
+    // Whether any serial-call slot, or the calls put off, holds a runnable.
     static bool hasSeriallyCalls();
+    // A repaint that found the application's turn taken puts the slots' runnables off, in slot order, so
+    // that the slots are free for new calls; the next repaint with the turn runs them first. Answers how
+    // many are put off in all.
+    static size_t putOffSeriallyCalls();
+    // Takes the oldest call put off; null when none is left.
+    static JavaPtr<java::lang::Runnable> takePutOffSeriallyCall();
 
     // The threaded-repaint build (kThreadedRepaint; both do nothing in the synchronous one): the setup
     // starts the one repaint thread before the display exists, the tidy-up asks it to stop (the tear-down
@@ -165,6 +172,7 @@ private:
     static inline int m_numActiveTickers = 0;
     static inline JavaPtr<JArray<JavaPtr<Ticker>>> tickers;
     static inline JavaPtr<JArray<JavaPtr<java::lang::Runnable>>> seriallyCalls;
+    static inline std::deque<JavaPtr<java::lang::Runnable>> putOffCalls;
 
     // Records the request for nextDisplayable (carried out at once when nothing is shown yet); with
     // inPlaceOf, only while that is what the display shows or is asked to show.

@@ -314,9 +314,11 @@ bool LCDUILock::callInTurn(const std::function<void()>& call) {
         }
     } wakeAfter;
     {
-        std::unique_lock<std::mutex> turn(applicationTurn(), std::defer_lock);
-        takeTurn(turn);
-        // The calls kept before this one were asked first; a destroy delivered during the wait ends it.
+        // Never waited for: the caller (a repainting thread) may hold a mutex of the application's that
+        // the thread with the turn wants.
+        std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
+        if (!turn.owns_lock()) return false;
+        // The calls kept before this one were asked first; a destroy delivered by one of them ends it.
         runKept(mine);
         if (applicationEnded.load()) return false;
         InApplicationScope inside(mine);

@@ -32,9 +32,10 @@
 //   the display's tear-down lets go of them, so none runs against a later display either.
 // - Serial calls (Display::callSerially, callInTurn): run by the thread that repaints, right after its
 //   frame is flushed and never inside a paint (a repaint inside a paint or inside a serial call leaves
-//   them to the next one), in the same turn: that thread waits for the turn while another thread has it,
-//   runs the calls kept before first, then the serial calls in slot order; a throw reaches the repaint's
-//   caller.
+//   them to the next one), in the same turn: that thread runs the calls kept before first, then the
+//   serial calls in the order asked; a throw reaches the repaint's caller. It never waits for the turn,
+//   as it may hold a mutex of the application's that the thread with the turn wants: while another
+//   thread has the turn, the calls are put off, in order, to the next repaint that finds it free.
 // - Asks (ask): what the library needs an answer to before it can go on. A custom item's size queries are
 //   asked by the tick before it lays its form out, its paint by the repaint before it takes either lock.
 //   The answers are applied under the lock against the form's generation count: a change made meanwhile
@@ -84,10 +85,10 @@ public:
     // The display's tear-down: lets go of the kept calls left unrun (their captures released on the
     // calling thread, which must hold neither lock) and answers how many there were.
     static int dropKeptCalls();
-    // Runs call on the calling thread in the application's turn, waiting for the turn while another thread
-    // has it (a repaint's serial calls): the calls kept before it run first, the calls it keeps follow it,
-    // and its throw reaches the caller. Not run (false) where the thread holds either lock, or once the
-    // application has been told to destroy itself.
+    // Runs call on the calling thread in the application's turn when the turn is free (a repaint's serial
+    // calls): the calls kept before it run first, the calls it keeps follow it, and its throw reaches the
+    // caller. Not run (false) while another thread has the turn, where the thread holds either lock, or
+    // once the application has been told to destroy itself.
     static bool callInTurn(const std::function<void()>& call);
     // Threads blocked until the turn is theirs (callInTurn, ask).
     static int threadsWaitingForTurn();

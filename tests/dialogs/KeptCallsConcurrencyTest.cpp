@@ -437,8 +437,8 @@ TEST_F(KeptCallsConcurrencyTest, AnAlertsDismissalAfterTheApplicationsSwitchChan
 }
 
 // The application's serial calls, asked for while one of its threads has the turn and a key's call
-// waits for it: the repainting thread waits for the turn and runs them after both, in the order asked,
-// never beside another callback.
+// waits for it: the repainting thread runs them after both, at its first repaint with the turn free, in
+// the order asked, never beside another callback.
 TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked) {
     testsupport::Watchdog watchdog;
     Journal journal;
@@ -456,18 +456,15 @@ TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked)
     form->getFormCanvas()->keyPressed(Canvas::KEY_NUM5);
     display->callSerially(jnew<SerialCall>(&journal, "serial 1"));
     display->callSerially(jnew<SerialCall>(&journal, "serial 2"));
-    // The application's thread repaints its canvas, after which its serial calls run.
-    std::atomic<bool> repainted{false};
-    std::thread painter([&] {
-        own->repaint();
-        repainted = true;
-    });
-    // The painter waits for the turn (or, were its calls handed on, has returned).
-    EXPECT_TRUE(testsupport::eventually(
-        [&] { return LCDUILock::threadsWaitingForTurn() > 0 || repainted.load(); }, kHangGuard));
-    EXPECT_EQ(journal.overlaps(), 0) << "a serial call ran beside the listener";
-    holder.letGo();
+    // The application's thread repaints its canvas while the turn is taken: its serial calls are put
+    // off, not run beside the listener, and its next frame, with the turn free, runs them.
+    std::thread painter([&] { own->repaint(); });
     painter.join();
+    EXPECT_EQ(journal.overlaps(), 0) << "a serial call ran beside the listener";
+    EXPECT_EQ(journal.entries().size(), before + 1) << "a serial call ran while the turn was taken";
+    holder.letGo();
+    std::thread nextFrame([&] { own->repaint(); });
+    nextFrame.join();
     ticks(1);
 
     const std::vector<std::string> all = journal.entries();
@@ -800,17 +797,25 @@ TEST_F(KeptCallsConcurrencyTest, AGamesSerialCallsRunOnItsThreadBetweenItsFrames
             game->repaint();
             game->serviceRepaints();
         }
+        // The game draws on until its steps have run, as a game loop does.
+        testsupport::eventually(
+            [&] {
+                game->repaint();
+                return probe.steps.load() == kFrames;
+            },
+            kHangGuard);
     });
-    // The game's first step waits for the turn, in one way or another.
-    EXPECT_TRUE(testsupport::eventually(
-        [] { return LCDUILock::callsWaiting() || LCDUILock::threadsWaitingForTurn() > 0; }, kHangGuard));
+    // The game draws its frames while the turn is taken, and none of its steps runs meanwhile.
+    EXPECT_TRUE(testsupport::eventually([&] { return probe.frames.load() >= kFrames; }, kHangGuard))
+        << "the game's frames waited for the turn";
+    EXPECT_EQ(probe.steps.load(), 0) << "a step ran beside the listener";
     holder.letGo();
     loop.join();
-    ASSERT_TRUE(testsupport::eventually([&] { return probe.steps.load() == kFrames; }, kHangGuard));
+    EXPECT_EQ(probe.steps.load(), kFrames);
     stopTicker = true;
     ticker.join();
 
-    EXPECT_EQ(probe.frames.load(), kFrames);
+    EXPECT_GE(probe.frames.load(), kFrames);
     EXPECT_EQ(probe.stepsInsidePaint.load(), 0);
     EXPECT_EQ(probe.stepsOffTheGameThread.load(), 0);
 }
@@ -884,3 +889,51 @@ TEST_F(KeptCallsConcurrencyTest, NoKeptCallReachesTheApplicationAfterItsDestroy)
 }
 
 }  // namespace
+
+// A game thread repaints while it holds its own state mutex, a serial call waits for that repaint, and a
+// listener that has the turn wants the same mutex: neither waits for the other for ever, and the step
+// still runs on the game's thread after a frame, never beside the listener.
+TEST_F(KeptCallsConcurrencyTest, AGameRepaintingUnderItsOwnMutexNeverWaitsForAListenerWantingIt) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    GameProbe probe;
+    JavaPtr<GameScreen> game = jnew<GameScreen>(&probe);
+    show(game);
+    std::mutex gameState;
+
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    display->callSerially(jnew<GameStep>(&probe));
+    std::atomic<bool> frameDone{false};
+    std::atomic<bool> stop{false};
+    std::thread loop([&] {
+        probe.gameThread = std::this_thread::get_id();
+        while (!stop.load()) {
+            {
+                std::lock_guard<std::mutex> state(gameState);
+                game->repaint();
+            }
+            frameDone = true;
+            std::this_thread::yield();
+        }
+    });
+    // The game's frame is drawn, or its thread waits for the turn with the mutex held.
+    ASSERT_TRUE(testsupport::eventually(
+        [&] { return frameDone.load() || LCDUILock::threadsWaitingForTurn() > 0; }, kHangGuard));
+    EXPECT_EQ(probe.steps.load(), 0) << "the step ran beside the listener";
+    std::atomic<bool> listenerDone{false};
+    std::thread letting([&] {
+        holder.letGo([&] {
+            std::lock_guard<std::mutex> state(gameState);
+            listenerDone = true;
+        });
+    });
+    EXPECT_TRUE(testsupport::eventually([&] { return listenerDone.load(); }, kHangGuard));
+    EXPECT_TRUE(testsupport::eventually([&] { return probe.steps.load() == 1; }, kHangGuard));
+    stop = true;
+    loop.join();
+    letting.join();
+    EXPECT_EQ(probe.stepsInsidePaint.load(), 0);
+    EXPECT_EQ(probe.stepsOffTheGameThread.load(), 0);
+    EXPECT_EQ(journal.overlaps(), 0);
+}
