@@ -155,6 +155,26 @@ void runWithFollowers(ThreadHolds& mine, std::function<void()>& call) {
     mine.followers = outer;
 }
 
+// Runs a call whose throw reaches the caller, then the calls it kept in turn, in order (those run
+// however it ends).
+void runThenFollowers(ThreadHolds& mine, const std::function<void()>& call) {
+    std::deque<std::function<void()>> followers;
+    struct RunFollowers {
+        ThreadHolds& mine;
+        std::deque<std::function<void()>>& followers;
+        ~RunFollowers() {
+            while (!followers.empty()) {
+                std::function<void()> next = std::move(followers.front());
+                followers.pop_front();
+                runLogged(next);
+            }
+            mine.followers = nullptr;
+        }
+    } run{mine, followers};
+    mine.followers = &followers;
+    call();
+}
+
 // Runs the calls kept so far, in order, each followed by the calls it keeps; calls others keep meanwhile
 // wait for the next dispatch point, so that no dispatcher is held for good by a steady stream. The caller
 // has the application's turn.
@@ -232,21 +252,7 @@ void LCDUILock::callOutside(std::function<void()> call) {
             // and only those: the calls others keep meanwhile wait for their dispatch point. Its own
             // throw reaches the caller.
             InApplicationScope inside(mine);
-            std::deque<std::function<void()>> followers;
-            struct RunFollowers {
-                ThreadHolds& mine;
-                std::deque<std::function<void()>>& followers;
-                ~RunFollowers() {
-                    while (!followers.empty()) {
-                        std::function<void()> next = std::move(followers.front());
-                        followers.pop_front();
-                        runLogged(next);
-                    }
-                    mine.followers = nullptr;
-                }
-            } run{mine, followers};
-            mine.followers = &followers;
-            call();
+            runThenFollowers(mine, call);
             return;
         }
     }
@@ -322,21 +328,7 @@ bool LCDUILock::callInTurn(const std::function<void()>& call) {
         runKept(mine);
         if (applicationEnded.load()) return false;
         InApplicationScope inside(mine);
-        std::deque<std::function<void()>> followers;
-        struct RunFollowers {
-            ThreadHolds& mine;
-            std::deque<std::function<void()>>& followers;
-            ~RunFollowers() {
-                while (!followers.empty()) {
-                    std::function<void()> next = std::move(followers.front());
-                    followers.pop_front();
-                    runLogged(next);
-                }
-                mine.followers = nullptr;
-            }
-        } run{mine, followers};
-        mine.followers = &followers;
-        call();
+        runThenFollowers(mine, call);
     }
     dispatch();
     return true;
