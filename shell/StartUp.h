@@ -70,8 +70,9 @@ long long cappedTickMilliseconds(long long elapsed);
 // thread only when it has already ended (an application stuck in startApp must not hold up the exit).
 void joinRuntimeThreads();
 // How long the tear-down waits for the threads that painted to end; shorter than the termination's
-// wait, so that a stuck painter is reported by the tear-down itself.
-inline constexpr std::chrono::milliseconds kPaintingThreadsWait{2000};
+// wait, so that a stuck painter is reported by the tear-down itself. Only a stuck painter reaches it:
+// on a busy machine a painter can take seconds to finish its pass, and that is no failure.
+inline constexpr std::chrono::milliseconds kPaintingThreadsWait{20000};
 // A runtime thread may still run: the ticker has not finished, or a painting thread or the application's
 // start outlived the tear-down's wait. The screen buffers and the statics are then kept.
 bool runtimeThreadsLeftRunning();

@@ -15,6 +15,9 @@
 #include "shell/StartUp.h"
 #include "shell/TickerWake.h"
 
+// A stuck painter is reported by the tear-down, before termination gives up on the tear-down itself.
+static_assert(xyzApp::kTearDownWait > kPaintingThreadsWait);
+
 namespace {
 // The delegate the ticker thread reports its end to.
 std::atomic<xyzApp*> _xyzAppHolder{nullptr};

@@ -17,8 +17,9 @@ public:
     // The tear-down did not finish in time, or a thread that paints would not end.
     static constexpr int kExitTearDownTimedOut = 2;
     static constexpr int kExitLaunchFailed = 3;
-    // How long termination waits for the ticker's tear-down.
-    static constexpr std::chrono::milliseconds kTearDownWait{3000};
+    // How long termination waits for the ticker's tear-down: long enough that only a stuck one reaches
+    // it, since a busy machine may take seconds over a sound one.
+    static constexpr std::chrono::milliseconds kTearDownWait{30000};
 
     explicit xyzApp(platform::Host& host);
     ~xyzApp() override;

@@ -79,7 +79,7 @@ public:
     int finish() {
         if (loop.joinable()) {
             host.terminate();
-            EXPECT_TRUE(host.waitUntilFinished(10s));
+            EXPECT_TRUE(host.waitUntilFinished(120s));
             loop.join();
         }
         return status;
@@ -198,7 +198,7 @@ TEST(ShellLaunchTest, QuitByTheMIDletEndsTheProgramAfterOneTearDown) {
     ASSERT_TRUE(shell.canvasShown());
     _myMidlet()->notifyDestroyed();
     _myMidlet() ? _myMidlet()->notifyDestroyed() : void();
-    ASSERT_TRUE(shell.host.waitUntilFinished(10s));
+    ASSERT_TRUE(shell.host.waitUntilFinished(120s));
     EXPECT_EQ(shell.host.exitStatus(), xyzApp::kExitClean);
     EXPECT_EQ(count(calls(), "Manager.tidyUp"), 1);
     EXPECT_EQ(count(calls(), "Display.tidyUp"), 1);

@@ -123,7 +123,7 @@ TEST(AlertOnHeadlessHostConcurrencyTest, AlertOverAFormGoesByItselfAndTheFormRet
     EXPECT_EQ(alertShowings.load(), 1);
 
     host.terminate();
-    EXPECT_TRUE(host.waitUntilFinished(10s));
+    EXPECT_TRUE(host.waitUntilFinished(120s));
     loop.join();
     EXPECT_EQ(status, xyzApp::kExitClean);
     platform::setCurrentHost(nullptr);

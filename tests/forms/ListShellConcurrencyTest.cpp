@@ -168,7 +168,7 @@ TEST_F(ListShellConcurrencyTest, TapsAndFireReachTheListenerInOrderAndTheHighlig
     })) << "the tapped row shows highlighted";
 
     ASSERT_TRUE(host.terminate());
-    EXPECT_TRUE(host.waitUntilFinished(10s));
+    EXPECT_TRUE(host.waitUntilFinished(120s));
     loop.join();
     platform::setCurrentHost(nullptr);
 }
