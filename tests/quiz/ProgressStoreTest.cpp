@@ -84,6 +84,17 @@ protected:
         EXPECT_EQ(canvas->level, level);
         EXPECT_EQ(canvas->test_right, right);
     }
+    // An answer given after another program put the copy (level 2, 5 right) in the store's place: the
+    // save reads the copy rather than writing over it, says so, and the game goes on from it.
+    void expectTheAnswerReadsTheCopy(const std::string& copy) {
+        testing::internal::CaptureStderr();
+        play(1, 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
+        EXPECT_EQ(canvas->level, 2);
+        EXPECT_EQ(canvas->test_right, 5);
+        EXPECT_EQ(fileBytes(store()), copy);
+    }
     // A start that a passing fault did not disturb: nothing said, the progress (2, 5) read, the store
     // untouched and alone, and the session's next save found after a restart.
     void expectAnUndisturbedStart(const std::string& saved, const std::string& output) {
@@ -668,13 +679,7 @@ TEST_F(ProgressStore, ASaveNeverReplacesAStoreAnotherProgramWroteSinceItWasRead)
             writeBytes(data() / "copy", backup);
             fs::rename(data() / "copy", store());
         }
-        testing::internal::CaptureStderr();
-        play(1, 2);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
-        EXPECT_EQ(canvas->level, 2);
-        EXPECT_EQ(canvas->test_right, 5);
-        EXPECT_EQ(fileBytes(store()), backup);
+        expectTheAnswerReadsTheCopy(backup);
         EXPECT_GE(
             occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::ChangedElsewhere)),
             1u);
@@ -714,13 +719,7 @@ TEST_F(ProgressStore, ACopyUnderTheSessionsOwnHeaderIsReadNeverWrittenOver) {
     ASSERT_NE(copy, mine);
     writeBytes(data() / "copy", copy);
     fs::rename(data() / "copy", store());
-    testing::internal::CaptureStderr();
-    play(1, 2);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
-    EXPECT_EQ(canvas->level, 2);
-    EXPECT_EQ(canvas->test_right, 5);
-    EXPECT_EQ(fileBytes(store()), copy);
+    expectTheAnswerReadsTheCopy(copy);
 }
 
 // The store as the session read or wrote it, only its stamp moved (the same bytes copied back over it, its
