@@ -440,10 +440,109 @@ TEST(ContentRules, TheBuilderRefusesContentBelowItsFloors) {
     }
 }
 
+TEST(ContentRules, AnAnswerHoldingAnInventedFormIsRefused) {
+    const std::vector<std::string> forms = {"quickely", "most beautifullest", "i'ts"};
+    ASSERT_TRUE(ContentRules::checkInventedForms(sixteenGoodCategories(), forms).empty());
+    struct Case {
+        const char* label;
+        std::function<void(Question&)> damage;
+        // The form named, or empty where the answers are fair.
+        std::string form;
+    };
+    const Case cases[] = {
+        {"a whole wrong answer", [](Question& q) { q.wrongFirst = "quickely"; }, "quickely"},
+        {"a word of the second wrong answer, in capitals",
+         [](Question& q) { q.wrongSecond = "She ran home QUICKELY."; }, "quickely"},
+        {"words in a row, spaced and cased anyhow",
+         [](Question& q) { q.wrongFirst = "the Most  beautifullest garden"; }, "most beautifullest"},
+        {"a form with an apostrophe as the right answer", [](Question& q) { q.right = "I'ts"; }, "i'ts"},
+        // Fair: the real mistake alone, a word that only contains a form, the words apart or reversed,
+        // and a form quoted in the stem or the explanation, which may name it to teach it.
+        {"the real mistake", [](Question& q) { q.wrongFirst = "beautifullest"; }, ""},
+        {"a longer word", [](Question& q) { q.wrongFirst = "quickelyish"; }, ""},
+        {"the words apart", [](Question& q) { q.wrongFirst = "most very beautifullest"; }, ""},
+        {"the words reversed", [](Question& q) { q.wrongSecond = "beautifullest most"; }, ""},
+        {"the stem and the explanation",
+         [](Question& q) {
+             q.text = "Is \"quickely\" a word?";
+             q.explanation = "No: \"quickely\" is not a word.";
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        QuizContent content = sixteenGoodCategories();
+        c.damage(only(content, 11));
+        std::vector<std::string> faults = ContentRules::checkInventedForms(content, forms);
+        if (c.form.empty()) {
+            for (const std::string& fault : faults) ADD_FAILURE() << c.label << ": " << fault;
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << c.label << (faults.empty() ? "" : ": " + faults.front());
+        EXPECT_EQ(faults.front().rfind("c11.txt:1: the answer ", 0), 0u) << c.label << ": " << faults.front();
+        EXPECT_NE(faults.front().find("holds \"" + c.form + "\", a form no learner writes"),
+                  std::string::npos)
+            << c.label << ": " << faults.front();
+    }
+    // A form of the list without a word would match nothing, so the list itself is at fault.
+    EXPECT_EQ(ContentRules::checkInventedForms(sixteenGoodCategories(), {"quickely", " -- "}),
+              std::vector<std::string>{"content: the invented form \" -- \" holds no word"});
+}
+
+// The builder reads the list beside the question sources and stops at an answer that holds one of its
+// forms, naming the source line; the list's comments, blank lines and spaces are no forms.
+TEST(ContentRules, TheBuilderRefusesAnAnswerTheInventedFormsListNames) {
+    testsupport::TemporaryDirectory dir;
+    std::filesystem::path questions = dir.path() / "questions";
+    std::filesystem::create_directories(questions);
+    for (int c = 0; c < 16; ++c) {
+        std::ofstream out(questions / ("c" + std::to_string(c / 10) + std::to_string(c % 10) + ".txt"));
+        std::string wrong = c == 6 ? "slowely" : "wrong " + std::to_string(c);
+        out << "category Category " << c << "\nsubsection Part\nquestion\nQ Which is number " << c
+            << "?\nA right " << c << "\nW " << wrong << "\nW other " << c << "\nE Because.\nend\n";
+    }
+    EXPECT_TRUE(
+        resbuild::ContentReader::readInventedForms(questions / resbuild::kInventedFormsFileName).empty());
+    {
+        std::ofstream list(questions / resbuild::kInventedFormsFileName);
+        list << "# forms no learner writes\n\n  Slowely  \r\n# wrong 3\n";
+    }
+    EXPECT_EQ(resbuild::ContentReader::readInventedForms(questions / resbuild::kInventedFormsFileName),
+              std::vector<std::string>{"Slowely"});
+    resbuild::BundleOptions options;
+    options.contentDir = dir.path();
+    try {
+        resbuild::BundleBuilder::build(options);
+        ADD_FAILURE() << "the builder accepted an answer the list names";
+    } catch (const resbuild::ContentError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("c06.txt:3: the answer \"slowely\" holds \"Slowely\"", 0),
+                  0u)
+            << error.what();
+    }
+
+    // A form the list cannot hold in ISO-8859-1 is refused at its line.
+    {
+        std::ofstream list(questions / resbuild::kInventedFormsFileName);
+        list << "slowely\nquick\xE2\x80\x99ly\n";
+    }
+    try {
+        resbuild::ContentReader::readInventedForms(questions / resbuild::kInventedFormsFileName);
+        ADD_FAILURE() << "the reader accepted a character outside ISO-8859-1";
+    } catch (const resbuild::ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("invented-forms.list:2: a character outside ISO-8859-1"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(ContentRules, TheRepositoryContentKeepsTheWordingRules) {
     QuizContent content = resbuild::ContentReader::readDirectory(contentDir() / "questions");
     for (const std::string& fault : ContentRules::checkWording(content)) ADD_FAILURE() << fault;
     for (const std::string& fault : ContentRules::checkSizes(content)) ADD_FAILURE() << fault;
+    std::vector<std::string> invented = resbuild::ContentReader::readInventedForms(
+        contentDir() / "questions" / resbuild::kInventedFormsFileName);
+    EXPECT_FALSE(invented.empty()) << "the list of invented forms is missing";
+    for (const std::string& fault : ContentRules::checkInventedForms(content, invented))
+        ADD_FAILURE() << fault;
     EXPECT_GE(content.questionCount(), 1000u);
 }
 

@@ -203,6 +203,9 @@ BundleFiles BundleBuilder::build(const BundleOptions& options) {
     std::vector<std::string> faults = ContentRules::check(content);
     std::vector<std::string> wording = ContentRules::checkWording(content);
     faults.insert(faults.end(), wording.begin(), wording.end());
+    std::vector<std::string> invented = ContentRules::checkInventedForms(
+        content, ContentReader::readInventedForms(options.contentDir / "questions" / kInventedFormsFileName));
+    faults.insert(faults.end(), invented.begin(), invented.end());
     std::vector<std::string> sizes = ContentRules::checkSizes(content);
     faults.insert(faults.end(), sizes.begin(), sizes.end());
     GlyphRenderer mainFont(options.fontPath, kMainFontHeight);

@@ -40,6 +40,24 @@ std::vector<std::string> splitFields(const std::string& line) {
     return fields;
 }
 
+// False when the text holds a character outside ISO-8859-1.
+bool utf8ToLatin1(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+        } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            out += static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 class CategoryParser {
 public:
     CategoryParser(const std::string& source, const std::string& name) : m_name(name) {
@@ -238,19 +256,7 @@ private:
     // UTF-8 in, ISO-8859-1 out; any character above U+00FF is refused.
     std::string toLatin1(const std::string& text, size_t line = 0) const {
         std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            unsigned char byte = static_cast<unsigned char>(text[i]);
-            if (byte < 0x80) {
-                out += static_cast<char>(byte);
-            } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size() &&
-                       (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-                out += static_cast<char>(((byte & 0x03) << 6) |
-                                         (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-                ++i;
-            } else {
-                fail("a character outside ISO-8859-1 in \"" + text + "\"", line);
-            }
-        }
+        if (!utf8ToLatin1(text, out)) fail("a character outside ISO-8859-1 in \"" + text + "\"", line);
         return out;
     }
 
@@ -284,6 +290,27 @@ QuizContent ContentReader::readDirectory(const std::filesystem::path& directory)
         content.categories.push_back(readCategory(source, file.filename().string()));
     }
     return content;
+}
+
+std::vector<std::string> ContentReader::readInventedForms(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string() + ": cannot be read");
+    std::vector<std::string> forms;
+    std::string line;
+    for (size_t number = 1; std::getline(in, line); ++number) {
+        std::string form = trim(line);
+        if (form.empty() || form[0] == '#') continue;
+        std::string latin1;
+        if (!utf8ToLatin1(form, latin1)) {
+            throw ContentError(file.string() + ":" + std::to_string(number) +
+                               ": a character outside ISO-8859-1 in \"" + form + "\"");
+        }
+        forms.push_back(latin1);
+    }
+    if (in.bad()) throw ContentError(file.string() + ": cannot be read");
+    return forms;
 }
 
 }  // namespace resbuild

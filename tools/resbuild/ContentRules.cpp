@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace resbuild {
 
@@ -506,6 +507,35 @@ std::vector<std::string> ContentRules::checkWording(const QuizContent& content) 
                 if (!fresh && offered->second != c) {
                     fault("the same three answers are offered in \"" +
                           content.categories[offered->second].name + "\"");
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> ContentRules::checkInventedForms(const QuizContent& content,
+                                                          const std::vector<std::string>& forms) {
+    std::vector<std::string> faults;
+    std::vector<std::pair<std::string, std::vector<std::string>>> phrases;
+    for (const std::string& form : forms) {
+        std::vector<std::string> words = wordsOf(form);
+        if (words.empty()) {
+            faults.push_back("content: the invented form \"" + form + "\" holds no word");
+        } else {
+            phrases.emplace_back(form, std::move(words));
+        }
+    }
+    for (const Category& category : content.categories) {
+        for (const Subsection& subsection : category.subsections) {
+            for (const Question& q : subsection.questions) {
+                for (const std::string* answer : {&q.right, &q.wrongFirst, &q.wrongSecond}) {
+                    std::vector<std::string> words = wordsOf(*answer);
+                    for (const auto& [form, phrase] : phrases) {
+                        if (!standsIn(phrase, words)) continue;
+                        faults.push_back(q.origin + ": the answer \"" + *answer + "\" holds \"" + form +
+                                         "\", a form no learner writes (\"" + q.text + "\")");
+                    }
                 }
             }
         }

@@ -74,6 +74,12 @@ public:
     // wrong ones, in either order, a third time, in templates and hand-written items alike, unless the
     // three answers are a closed set asked whole (at/in/on, a/an/the).
     static std::vector<std::string> checkWording(const QuizContent& content);
+
+    // Every answer that holds one of the forms no learner writes (each a word, or words in a row,
+    // compared up to case), each "origin: message": a wrong answer made up only to differ from the right
+    // one teaches no mistake. A form without a word is a fault of the list.
+    static std::vector<std::string> checkInventedForms(const QuizContent& content,
+                                                       const std::vector<std::string>& forms);
 };
 
 }  // namespace resbuild

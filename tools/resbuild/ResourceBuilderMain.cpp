@@ -32,7 +32,8 @@ son"), no question asked in two categories, no hand-written question below the
 templates of a file's last subsection, no right answer missing the form its
 subsection's title names (a superlative under "Superlatives"), and no category
 asking one answer against the same two wrong ones a third time (a closed set
-asked whole, at/in/on or a/an/the, may recur). The builder and --stats also
+asked whole, at/in/on or a/an/the, may recur), and no answer holding a form
+that DIR/questions/invented-forms.list names as one no learner writes. The builder and --stats also
 refuse a subsection of fewer than 8 questions and a category of fewer than it
 held when its floor was set.
 
@@ -82,6 +83,10 @@ int printStats(const std::string& contentDir) {
     std::vector<std::string> faults = resbuild::ContentRules::check(content);
     std::vector<std::string> wording = resbuild::ContentRules::checkWording(content);
     faults.insert(faults.end(), wording.begin(), wording.end());
+    std::vector<std::string> invented = resbuild::ContentRules::checkInventedForms(
+        content, resbuild::ContentReader::readInventedForms(std::filesystem::path(contentDir) / "questions" /
+                                                            resbuild::kInventedFormsFileName));
+    faults.insert(faults.end(), invented.begin(), invented.end());
     std::vector<std::string> sizes = resbuild::ContentRules::checkSizes(content);
     faults.insert(faults.end(), sizes.begin(), sizes.end());
     for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
