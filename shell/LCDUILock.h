@@ -92,8 +92,9 @@ public:
     static bool callInTurn(const std::function<void()>& call);
     // Threads blocked until the turn is theirs (callInTurn, ask).
     static int threadsWaitingForTurn();
-    // The destroy delivered to the application ends its calls: none kept runs after it, and the display's
-    // tear-down lets go of them. The screens' set-up for the next application begins them again.
+    // The destroy delivered to the application ends its calls: it waits for the call in progress, if any,
+    // none kept or serial runs after it, and the display's tear-down lets go of them. The screens' set-up
+    // for the next application begins them again.
     static void endApplicationCalls();
     static void beginApplicationCalls();
     // Runs ask, application code that answers the library, now: with no lock held and never beside a kept
