@@ -30,6 +30,7 @@
 #include "tests/dialogs/HighLevelScreensFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Signal.h"
+#include "tests/support/TimedMutex.h"
 #include "tests/support/Watchdog.h"
 
 namespace {
@@ -958,7 +959,7 @@ TEST_F(KeptCallsConcurrencyTest, ACommandWaitingForTheTurnRunsOnTheTickerNeverIn
     pause->addCommand(jnew<screenstest::Command>(jstr("Save"), screenstest::Command::SCREEN, 1));
     // The game's state: the thread that holds it is noted, so that a listener run inside the game's own
     // hold says so rather than waiting for itself.
-    std::timed_mutex gameState;
+    testsupport::TimedMutex gameState;
     std::atomic<std::thread::id> stateHolder{};
     std::atomic<std::thread::id> saveThread{};
     std::atomic<bool> saveUnderTheGamesHold{false};
@@ -970,7 +971,7 @@ TEST_F(KeptCallsConcurrencyTest, ACommandWaitingForTheTurnRunsOnTheTickerNeverIn
             saveUnderTheGamesHold = true;
             return;
         }
-        std::unique_lock<std::timed_mutex> state(gameState, kHangGuard);
+        std::unique_lock<testsupport::TimedMutex> state(gameState, kHangGuard);
         if (state.owns_lock()) saves.fetch_add(1);
     }));
     show(pause);
@@ -988,7 +989,7 @@ TEST_F(KeptCallsConcurrencyTest, ACommandWaitingForTheTurnRunsOnTheTickerNeverIn
         probe.gameThread = std::this_thread::get_id();
         while (!stop.load()) {
             {
-                std::lock_guard<std::timed_mutex> state(gameState);
+                std::lock_guard<testsupport::TimedMutex> state(gameState);
                 stateHolder = std::this_thread::get_id();
                 display->callSerially(jnew<GameStep>(&probe));
                 game->repaint();

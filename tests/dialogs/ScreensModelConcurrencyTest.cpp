@@ -33,6 +33,7 @@
 #include "shell/StartUp.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/TimedMutex.h"
 #include "tests/support/Watchdog.h"
 
 namespace {
@@ -54,7 +55,7 @@ using testsupport::jstr;
 
 // The search: runs until this much time has gone or this many runs; each run is a few dozen steps per
 // role. A run that takes longer than kRunBound has hung.
-constexpr std::chrono::seconds kSearchTime{20};
+constexpr std::chrono::seconds kSearchTime{40};
 constexpr int kMaxRuns = 20000;
 constexpr int kStepsPerRole = 24;
 constexpr std::chrono::seconds kRunBound{60};
@@ -119,7 +120,7 @@ void platformCall(F&& f) {
 // The game's state mutex, with its holder noted: a listener run inside the game's own hold says so
 // rather than waiting for itself.
 struct GameState {
-    std::timed_mutex mutex;
+    testsupport::TimedMutex mutex;
     std::atomic<std::thread::id> holder{};
 };
 
@@ -129,7 +130,7 @@ void takeGameState(Observed& seen, GameState& state, const char* who) {
         seen.violate(std::string(who) + " ran inside the game's own hold of its mutex");
         return;
     }
-    std::unique_lock<std::timed_mutex> hold(state.mutex, kRunBound);
+    std::unique_lock<testsupport::TimedMutex> hold(state.mutex, kRunBound);
     if (!hold.owns_lock()) seen.violate(std::string(who) + " waited for the game's mutex (a hang)");
 }
 
@@ -324,7 +325,7 @@ protected:
 
     void gameStep(World& w, std::mt19937_64& rng) {
         {
-            std::lock_guard<std::timed_mutex> hold(w.state.mutex);
+            std::lock_guard<testsupport::TimedMutex> hold(w.state.mutex);
             w.state.holder = std::this_thread::get_id();
             if (rng() % 2 == 0) platformCall([&] { askStep(w); });
             platformCall([&] { w.game->repaint(); });
