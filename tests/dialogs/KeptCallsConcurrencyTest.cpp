@@ -1034,9 +1034,12 @@ TEST_F(KeptCallsConcurrencyTest, ACommandWaitingForTheTurnRunsOnTheTickerNeverIn
 // free, never beside the listener.
 TEST_F(KeptCallsConcurrencyTest, ASerialCallOnAnIdleFormRunsWithinAFewTicks) {
     testsupport::Watchdog watchdog;
-    for (bool turnTaken : {true, false}) {
+    // Each case's journal outlives the loop: a call left unrun by a fault must not write into a later one.
+    Journal journals[2];
+    for (bool turnTaken : {false, true}) {
         SCOPED_TRACE(turnTaken ? "another thread's listener has the turn" : "the turn is free");
-        Journal journal;
+        Journal& journal = journals[turnTaken ? 1 : 0];
+        ASSERT_FALSE(Display::hasSeriallyCalls());
         JavaPtr<Form> idle = jnew<Form>(jstr("Idle"));
         idle->append(jnew<StringItem>(jstr("Status"), jstr("waiting")));
         show(idle);

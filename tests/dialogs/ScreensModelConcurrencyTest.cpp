@@ -65,6 +65,12 @@ constexpr int kDestroyEvery = 4;
 // Whether the calling thread is an application thread inside a platform call, or inside a paint.
 thread_local int platformCallDepth = 0;
 thread_local bool insidePaint = false;
+// Serial calls run by the calling thread since its last repaint or tick began: never more than those
+// that may wait, for each run of them (a tick has two: after its frame and at its end).
+thread_local int serialCallsThisRun = 0;
+thread_local int serialRunsThisStep = 1;
+constexpr int kMostSerialCallsARun =
+    static_cast<int>(Display::kPutOffLimit) + Display::_CALL_SERIALLY_STACK_SIZE;
 
 enum class CallKind { listener, serial, ask };
 
@@ -79,6 +85,8 @@ struct Observed {
     std::atomic<bool> gamePainting{false};
     std::atomic<bool> gameShown{false};
     std::atomic<int> itemKeys{0};
+    std::atomic<int> gameFrames{0};
+    std::atomic<bool> gameDone{false};
 
     void violate(const std::string& what) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -96,6 +104,8 @@ public:
             seen.violate(std::string("a listener on an application thread inside a platform call: ") + what);
         if (kind == CallKind::serial && (insidePaint || (seen.gamePainting.load() && seen.gameShown.load())))
             seen.violate("a serial call inside a paint");
+        if (kind == CallKind::serial && ++serialCallsThisRun > serialRunsThisStep * kMostSerialCallsARun)
+            seen.violate("one repaint ran more serial calls than may wait");
         if (kind != CallKind::ask && seen.destroyed.load())
             seen.violate(std::string("an application call after destroyApp: ") + what);
     }
@@ -246,6 +256,15 @@ public:
     void itemStateChanged(const JavaPtr<Item>&) override {
         AppCall call(*m_seen, CallKind::listener, "item state listener");
         takeGameState(*m_seen, *m_state, "the item state listener");
+        // Every other time it keeps the turn while the game draws a score of frames (or a moment passes),
+        // so that the game's serial calls pile up.
+        if (m_calls % 2 == 0) {
+            const int until = m_seen->gameFrames.load() + 20;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            while (m_seen->gameFrames.load() < until && !m_seen->gameDone.load() &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         m_callBack(m_calls++);
     }
 
@@ -290,7 +309,7 @@ protected:
         uint64_t ignoredBefore = Display::seriallyCallsIgnored.load();
     };
 
-    // Asks for a serial call; the calls asked per run stay below the bound on calls put off.
+    // Asks for a serial call.
     void askStep(World& w) {
         JavaPtr<ModelStep> step = jnew<ModelStep>(&w.seen);
         {
@@ -327,8 +346,10 @@ protected:
         {
             std::lock_guard<testsupport::TimedMutex> hold(w.state.mutex);
             w.state.holder = std::this_thread::get_id();
-            if (rng() % 2 == 0) platformCall([&] { askStep(w); });
+            for (int n = static_cast<int>(rng() % 5); n > 0; --n) platformCall([&] { askStep(w); });
+            serialCallsThisRun = 0;
             platformCall([&] { w.game->repaint(); });
+            w.seen.gameFrames.fetch_add(1);
             w.state.holder = std::thread::id();
         }
         if (rng() % 4 == 0) platformCall([&] { w.game->serviceRepaints(); });
@@ -347,7 +368,10 @@ protected:
                 platformCall([&] { display->setCurrent(w.alert, w.forms[which]); });
                 break;
             case 3:
-                platformCall([&] { askStep(w); });
+                // Now and then a burst, more than may wait.
+                platformCall([&] {
+                    for (int n = rng() % 8 == 0 ? 100 : 1; n > 0; --n) askStep(w);
+                });
                 break;
             case 4:
                 platformCall([&] { w.labels[which]->setText(jstr(rng() % 2 ? "10" : "20")); });
@@ -397,6 +421,8 @@ protected:
 
     void tickerStep(World&, std::mt19937_64& rng) {
         clock->advance(static_cast<long long>(rng() % 700));
+        serialCallsThisRun = 0;
+        serialRunsThisStep = 2;
         Display::tickLCDUI(50);
     }
 
@@ -404,19 +430,24 @@ protected:
     struct Role {
         const char* name;
         Step step;
+        int steps;
     };
     static constexpr Role kRoles[] = {
-        {"game", &ScreensModelConcurrencyTest::gameStep},
-        {"network", &ScreensModelConcurrencyTest::networkStep},
-        {"input", &ScreensModelConcurrencyTest::inputStep},
-        {"input", &ScreensModelConcurrencyTest::inputStep},
-        {"ticker", &ScreensModelConcurrencyTest::tickerStep},
+        {"game", &ScreensModelConcurrencyTest::gameStep, 3 * kStepsPerRole},
+        {"network", &ScreensModelConcurrencyTest::networkStep, kStepsPerRole},
+        {"input", &ScreensModelConcurrencyTest::inputStep, kStepsPerRole},
+        {"input", &ScreensModelConcurrencyTest::inputStep, kStepsPerRole},
+        {"ticker", &ScreensModelConcurrencyTest::tickerStep, kStepsPerRole},
     };
 
     // Ticks (and repaints the game, as its thread would) until no kept or serial call waits.
     void drain(World& w) {
         for (int i = 0; i < 200 && (LCDUILock::callsWaiting() || Display::hasSeriallyCalls()); ++i) {
+            serialCallsThisRun = 0;
+            serialRunsThisStep = 2;
             Display::tickLCDUI(50);
+            serialCallsThisRun = 0;
+            serialRunsThisStep = 1;
             if (Display::currentCanvas().get() == w.game.get()) w.game->repaint();
         }
     }
@@ -490,12 +521,13 @@ protected:
                 std::mt19937_64 rng(seed * 31 + static_cast<uint64_t>(r));
                 ready.fetch_add(1);
                 while (ready.load() < kRoleCount) std::this_thread::yield();
-                for (int i = 0; i < kStepsPerRole; ++i) {
+                for (int i = 0; i < kRoles[r].steps; ++i) {
                     (this->*kRoles[r].step)(w, rng);
                     if (rng() % 3 == 0) std::this_thread::yield();
                     // The destroy comes from the platform while the others still run.
                     if (destroyRun && r == 1 && i == kStepsPerRole / 2) _xyzDestroy();
                 }
+                if (r == 0) w.seen.gameDone = true;
                 done.fetch_add(1);
             });
         }
