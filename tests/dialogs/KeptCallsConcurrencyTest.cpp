@@ -873,7 +873,7 @@ TEST_F(KeptCallsConcurrencyTest, NoKeptCallReachesTheApplicationAfterItsDestroy)
         std::thread closing([] { _xyzDestroy(); });
         if (c.turnTaken) {
             // The destroy waits for the listener in progress; none begins after it.
-            ASSERT_TRUE(
+            EXPECT_TRUE(
                 testsupport::eventually([] { return LCDUILock::threadsWaitingForTurn() > 0; }, kHangGuard));
             holder.letGo();
         }
