@@ -440,9 +440,17 @@ protected:
         {"ticker", &ScreensModelConcurrencyTest::tickerStep, kStepsPerRole},
     };
 
-    // Ticks (and repaints the game, as its thread would) until no kept or serial call waits.
+    // Ticks (and repaints the game, as its thread would) until no kept or serial call waits, and the
+    // screen shown has replayed the input it holds.
     void drain(World& w) {
-        for (int i = 0; i < 200 && (LCDUILock::callsWaiting() || Display::hasSeriallyCalls()); ++i) {
+        auto inputHeld = [&] {
+            JavaPtr<Displayable> current = Display::currentDisplayable();
+            for (const JavaPtr<Form>& f : w.forms)
+                if (f.get() == current.get() && f->getFormCanvas()->numBufferedEvents() > 0) return true;
+            return false;
+        };
+        for (int i = 0; i < 200 && (LCDUILock::callsWaiting() || Display::hasSeriallyCalls() || inputHeld());
+             ++i) {
             serialCallsThisRun = 0;
             serialRunsThisStep = 2;
             Display::tickLCDUI(50);
