@@ -814,8 +814,9 @@ bool DisplayableCoreCanvas::m_addedEventToBuffer(InputEvent::EventType type, int
     if (!Display::lcdUITickInProgress.load() && m_inputBuffer.empty() && !replayingElsewhere &&
         !LCDUILock::callsWaiting())
         return false;
-    // Input that reaches a screen after it was hidden waits for nothing: the screen is gone.
-    if (m_hidden) {
+    // Input that reaches a screen after it was hidden waits for nothing: the screen is gone. A screen
+    // shown again is current before its showNotify clears the flag: input reaching it then is its own.
+    if (m_hidden && !Display::showsCanvasSettled(this)) {
         m_droppedEvents.fetch_add(1);
         return true;
     }

@@ -6,6 +6,7 @@
 #include "shell/Display.h"
 #include "shell/Displayable.h"
 #include "shell/LCDUIHooks.h"
+#include "shell/LCDUILock.h"
 
 namespace javax::microedition::lcdui {
 
@@ -13,6 +14,8 @@ void resetScreenStatics() {
     setLCDUIHighLevelHooks({});
     Display::tidyUp();
     Display::Display_staticDestroy();
+    // A test that ended its application (a destroy delivered) leaves the next one's calls open.
+    LCDUILock::beginApplicationCalls();
     Display::lcdUITickInProgress.store(false);
     Display::lcdUIEventInProgress.store(false);
     Displayable::isInterrupted.store(false);

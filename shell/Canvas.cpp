@@ -169,9 +169,9 @@ void Canvas::runSeriallyCalls() {
     // call leaves them to the next repaint, so that a run() that queues itself again and repaints ends.
     if (quitInvoked() || repaintDepth > 0 || runningSerialCalls || !Display::hasSeriallyCalls()) return;
     // Serial calls are the application's, so they take its turn like the screens' callbacks, here on
-    // the repainting thread, after the calls kept before them; a throw reaches the repaint's caller and
-    // leaves the later calls for the next repaint. While another thread has the turn (or this
-    // one is inside a screen operation) they are put off to the next repaint that finds it free.
+    // the repainting thread; a throw reaches the repaint's caller and leaves the later calls for the
+    // next repaint. While another thread has the turn, kept calls wait for it, or this thread is inside
+    // a screen operation, they are put off to the next repaint (or tick) that finds it free.
     const bool ran = LCDUILock::callInTurn([] {
         runningSerialCalls = true;
         struct Ran {

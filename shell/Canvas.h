@@ -100,9 +100,9 @@ public:
     // go of the master Graphics). Nothing at all once the MIDlet has quit. The threaded build only
     // queues the canvas for the repaint thread.
     void repaint(int x, int y, int w, int h);
-    // Runs the display's serial calls in slot order on this thread, after its frame, in the application's
-    // turn (waiting for it while another thread has it); a throw reaches the caller. None from a repaint
-    // inside a paint or inside a serial call, nor after the MIDlet has quit.
+    // Runs the display's serial calls in the order asked on this thread, after its frame, in the
+    // application's turn when it is free and no kept call waits (else they are put off); a throw reaches
+    // the caller. None from a repaint inside a paint or inside a serial call, nor after the MIDlet quit.
     static void runSeriallyCalls();
     // Waits until no repaint runs on another thread (threaded build: until the repaint thread has
     // taken every queued canvas and ended its pass). From inside a paint it returns at once: it would

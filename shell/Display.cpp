@@ -154,6 +154,11 @@ bool Display::setCurrentInPlaceOf(const Displayable* shown, const JavaPtr<Displa
     return m_request(nextDisplayable, shown);
 }
 
+bool Display::showsCanvasSettled(const Canvas* canvas) {
+    std::lock_guard<std::mutex> lock(displayMutex);
+    return canvas != nullptr && myDisplayableCanvas.get() == canvas && !myNextDisplayable;
+}
+
 bool Display::showsOrIsAskedToShow(const Displayable* shown) {
     std::lock_guard<std::mutex> lock(displayMutex);
     return shown != nullptr && (myNextDisplayable ? myNextDisplayable.get() : myDisplayable.get()) == shown;
@@ -178,7 +183,7 @@ bool Display::m_request(const JavaPtr<Displayable>& nextDisplayable, const Displ
         swapNow = !myDisplayable;
         if (!swapNow) setCurrentRequested.store(true);
     }
-    if (swapNow) fulfilSetCurrentRequest();
+    if (swapNow) m_fulfil(false);
     TickerWake::wake();
     return true;
 }
@@ -209,6 +214,10 @@ void Display::setCurrentItem(const JavaPtr<Item>& item) {
 }
 
 void Display::fulfilSetCurrentRequest() {
+    m_fulfil(true);
+}
+
+void Display::m_fulfil(bool atDispatchPoint) {
     JavaPtr<Displayable> incoming;
     {
         // The outgoing displayable and canvas go before the forms are tidied up: a form whose last
@@ -247,7 +256,9 @@ void Display::fulfilSetCurrentRequest() {
         if (answers(incoming, kAlertTypeId)) incoming->showNotify();
     }
     // The notifications just kept hold the screens they concern: they run before the forms are tidied.
-    LCDUILock::dispatch();
+    // The first swap runs inside the application's setCurrent, where no listener runs: the ticker,
+    // woken by the request, runs them.
+    if (atDispatchPoint) LCDUILock::dispatch();
     if (auto tidyUpForms = lcduiHighLevelHooks().formTidyUp) tidyUpForms();
     needToTickLCDUI.store(incoming->getTicker() || answers(incoming, kScreenTypeId));
 }
@@ -330,6 +341,10 @@ void Display::tickLCDUI(long long ms) {
         canvas->replayBufferedEvents();
     }
     LCDUILock::dispatch();
+    // The ticker repaints the high-level screens, so it runs the serial calls while one is shown, after
+    // the kept calls and whether or not the screen needed a frame: a call made on an idle form waits for
+    // no repaint.
+    if (answers(canvas, kCoreCanvasTypeId)) Canvas::runSeriallyCalls();
 }
 
 void Display::addTicker(const JavaPtr<Ticker>& t) {
@@ -369,7 +384,8 @@ void Display::callSerially(const JavaPtr<java::lang::Runnable>& r) {
             return;
         }
     }
-    // All slots wait: the call is dropped, as the platform always did.
+    // All slots wait: the call is dropped, as the platform always did, and counted.
+    seriallyCallsIgnored.fetch_add(1);
 }
 
 JavaPtr<java::lang::Runnable> Display::takeSeriallyCall(int index) {
@@ -381,7 +397,9 @@ JavaPtr<java::lang::Runnable> Display::takeSeriallyCall(int index) {
 size_t Display::putOffSeriallyCalls() {
     std::lock_guard<std::mutex> lock(displayMutex);
     if (seriallyCalls) {
-        for (int32_t i = 0; i < seriallyCalls->length; ++i)
+        // Past the bound the slots stay taken, so that a call beyond them is ignored as the platform
+        // always did: a turn held for long cannot pile calls up without end, nor one repaint run them all.
+        for (int32_t i = 0; i < seriallyCalls->length && putOffCalls.size() < kPutOffLimit; ++i)
             if (seriallyCalls->data[i]) putOffCalls.push_back(std::exchange(seriallyCalls->data[i], nullptr));
     }
     return putOffCalls.size();

@@ -107,6 +107,9 @@ public:
     static bool setCurrentInPlaceOf(const Displayable* shown, const JavaPtr<Displayable>& nextDisplayable);
     // Whether shown is what the display shows once the pending request, if any, is carried out.
     static bool showsOrIsAskedToShow(const Displayable* shown);
+    // Whether canvas is the current canvas with no switch pending: true from the swap that makes it
+    // current, before its showNotify, until a switch away is asked for.
+    static bool showsCanvasSettled(const Canvas* canvas);
     static JavaPtr<Graphics> getMasterGraphics();
     static void setMasterGraphics(const JavaPtr<Graphics>& g);
     static int numActiveTickers();
@@ -119,6 +122,10 @@ public:
     // that the slots are free for new calls; the next repaint with the turn runs them first. Answers how
     // many are put off in all.
     static size_t putOffSeriallyCalls();
+    // Calls put off at most, beside the four slots.
+    static constexpr size_t kPutOffLimit = 64;
+    // Serial calls ignored because every slot held another.
+    static inline std::atomic<uint64_t> seriallyCallsIgnored{0};
     // Takes the oldest call put off; null when none is left.
     static JavaPtr<java::lang::Runnable> takePutOffSeriallyCall();
 
@@ -177,6 +184,9 @@ private:
     // Records the request for nextDisplayable (carried out at once when nothing is shown yet); with
     // inPlaceOf, only while that is what the display shows or is asked to show.
     static bool m_request(const JavaPtr<Displayable>& nextDisplayable, const Displayable* inPlaceOf);
+    // The swap; the kept calls it causes run here only at a dispatch point (the tick), never on the
+    // application's thread that makes the first displayable current.
+    static void m_fulfil(bool atDispatchPoint);
 
     // Drops the repaint queue, and unless queueOnly also stops and drops the repaint thread.
     static void releaseThreadedRepaint(bool queueOnly);

@@ -247,7 +247,7 @@ void LCDUILock::callOutside(std::function<void()> call) {
         // when nothing waits ahead of it. Only this call: the thread may hold a mutex of the
         // application's that calls kept by others want.
         std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
-        if (turn.owns_lock() && !callsWaiting()) {
+        if (turn.owns_lock() && !callsWaiting() && !applicationEnded.load()) {
             // The calls it keeps in turn (a command's listener, then the item's own handling) follow it,
             // and only those: the calls others keep meanwhile wait for their dispatch point. Its own
             // throw reaches the caller.
@@ -310,7 +310,7 @@ bool LCDUILock::callInTurn(const std::function<void()>& call) {
     ThreadHolds& mine = holds();
     if (mine.depth > 0 || mine.paintDepth > 0 || applicationEnded.load()) return false;
     if (mine.inApplication) {
-        // The turn is this thread's already; what the call keeps follows the outer call.
+        // The turn is this thread's already (a kept call repaints on the ticker, say).
         call();
         return true;
     }
@@ -319,18 +319,15 @@ bool LCDUILock::callInTurn(const std::function<void()>& call) {
             if (callsWaiting()) TickerWake::wake();
         }
     } wakeAfter;
-    {
-        // Never waited for: the caller (a repainting thread) may hold a mutex of the application's that
-        // the thread with the turn wants.
-        std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
-        if (!turn.owns_lock()) return false;
-        // The calls kept before this one were asked first; a destroy delivered by one of them ends it.
-        runKept(mine);
-        if (applicationEnded.load()) return false;
-        InApplicationScope inside(mine);
-        runThenFollowers(mine, call);
-    }
-    dispatch();
+    // Never waited for: the caller (a repainting thread) may hold a mutex of the application's that the
+    // thread with the turn wants. Nor does it run the kept calls: they are listeners, and this thread may
+    // be the application's, inside its own repaint and under its own mutex; the ticker runs them, and
+    // this call waits behind them.
+    std::unique_lock<std::mutex> turn(applicationTurn(), std::try_to_lock);
+    if (!turn.owns_lock() || callsWaiting() || applicationEnded.load()) return false;
+    // What the call keeps waits for the ticker as well.
+    InApplicationScope inside(mine);
+    call();
     return true;
 }
 
@@ -340,6 +337,12 @@ int LCDUILock::threadsWaitingForTurn() {
 
 void LCDUILock::endApplicationCalls() {
     applicationEnded.store(true);
+    // A call that found the calls open just before may be starting on another thread: the destroy waits
+    // until it is over, so that none begins after it. Every call looks at the flag again in the turn.
+    ThreadHolds& mine = holds();
+    if (mine.inApplication || mine.depth > 0 || mine.paintDepth > 0) return;
+    std::unique_lock<std::mutex> turn(applicationTurn(), std::defer_lock);
+    takeTurn(turn);
 }
 
 void LCDUILock::beginApplicationCalls() {
@@ -362,8 +365,9 @@ bool LCDUILock::ask(const std::function<void()>& ask) {
         InApplicationScope inside(mine);
         ask();
     }
-    // Calls kept while the ask had the turn were left to it.
-    dispatch();
+    // Calls kept while the ask had the turn wait for a dispatch point: this thread may be the
+    // application's, inside a platform call.
+    if (callsWaiting()) TickerWake::wake();
     return true;
 }
 

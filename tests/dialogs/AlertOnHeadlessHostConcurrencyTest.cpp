@@ -129,6 +129,7 @@ TEST(AlertOnHeadlessHostConcurrencyTest, AlertOverAFormGoesByItselfAndTheFormRet
     platform::setCurrentHost(nullptr);
     ProxyMIDlet::setMIDletFactory(nullptr);
     javax::microedition::lcdui::resetScreenStatics();
+    resetStartUpForTests();
 }
 
 }  // namespace

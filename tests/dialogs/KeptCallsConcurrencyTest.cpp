@@ -30,6 +30,7 @@
 #include "tests/dialogs/HighLevelScreensFixture.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Signal.h"
+#include "tests/support/TimedMutex.h"
 #include "tests/support/Watchdog.h"
 
 namespace {
@@ -437,8 +438,7 @@ TEST_F(KeptCallsConcurrencyTest, AnAlertsDismissalAfterTheApplicationsSwitchChan
 }
 
 // The application's serial calls, asked for while one of its threads has the turn and a key's call
-// waits for it: the repainting thread runs them after both, at its first repaint with the turn free, in
-// the order asked, never beside another callback.
+// waits for it: they run after both, in the order asked, never beside another callback.
 TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked) {
     testsupport::Watchdog watchdog;
     Journal journal;
@@ -457,7 +457,8 @@ TEST_F(KeptCallsConcurrencyTest, SerialCallsWaitForTheTurnAndRunInTheOrderAsked)
     display->callSerially(jnew<SerialCall>(&journal, "serial 1"));
     display->callSerially(jnew<SerialCall>(&journal, "serial 2"));
     // The application's thread repaints its canvas while the turn is taken: its serial calls are put
-    // off, not run beside the listener, and its next frame, with the turn free, runs them.
+    // off, not run beside the listener; its next frame leaves them behind the key's call, and the tick
+    // that runs that call runs them after it.
     std::thread painter([&] { own->repaint(); });
     painter.join();
     EXPECT_EQ(journal.overlaps(), 0) << "a serial call ran beside the listener";
@@ -870,8 +871,13 @@ TEST_F(KeptCallsConcurrencyTest, NoKeptCallReachesTheApplicationAfterItsDestroy)
         }
         ASSERT_TRUE(LCDUILock::callsWaiting());
         std::thread closing([] { _xyzDestroy(); });
+        if (c.turnTaken) {
+            // The destroy waits for the listener in progress; none begins after it.
+            EXPECT_TRUE(
+                testsupport::eventually([] { return LCDUILock::threadsWaitingForTurn() > 0; }, kHangGuard));
+            holder.letGo();
+        }
         closing.join();
-        if (c.turnTaken) holder.letGo();
         ticks(2);
         testing::internal::CaptureStderr();
         Display::tidyUp();
@@ -936,4 +942,166 @@ TEST_F(KeptCallsConcurrencyTest, AGameRepaintingUnderItsOwnMutexNeverWaitsForALi
     EXPECT_EQ(probe.stepsInsidePaint.load(), 0);
     EXPECT_EQ(probe.stepsOffTheGameThread.load(), 0);
     EXPECT_EQ(journal.overlaps(), 0);
+}
+
+// The user chooses Save on a pause form while another thread's listener has the turn; the game goes on
+// under its own state mutex, asking for a step and repainting each frame, and Save's listener wants that
+// mutex. Save runs on the ticker, never on the game's thread inside its repaint, and the game's frames
+// go on while it waits.
+TEST_F(KeptCallsConcurrencyTest, ACommandWaitingForTheTurnRunsOnTheTickerNeverInsideTheGamesRepaint) {
+    testsupport::Watchdog watchdog;
+    Journal journal;
+    GameProbe probe;
+    JavaPtr<GameScreen> game = jnew<GameScreen>(&probe);
+    show(game);
+    JavaPtr<Form> pause = jnew<Form>(jstr("Paused"));
+    pause->append(jnew<StringItem>(jstr("Score"), jstr("12")));
+    pause->addCommand(jnew<screenstest::Command>(jstr("Save"), screenstest::Command::SCREEN, 1));
+    // The game's state: the thread that holds it is noted, so that a listener run inside the game's own
+    // hold says so rather than waiting for itself.
+    testsupport::TimedMutex gameState;
+    std::atomic<std::thread::id> stateHolder{};
+    std::atomic<std::thread::id> saveThread{};
+    std::atomic<bool> saveUnderTheGamesHold{false};
+    std::atomic<int> saves{0};
+    pause->setCommandListener(jnew<ShowingListener>([&] {
+        journal.enter("save");
+        saveThread = std::this_thread::get_id();
+        if (stateHolder.load() == std::this_thread::get_id()) {
+            saveUnderTheGamesHold = true;
+            return;
+        }
+        std::unique_lock<testsupport::TimedMutex> state(gameState, kHangGuard);
+        if (state.owns_lock()) saves.fetch_add(1);
+    }));
+    show(pause);
+    ticks(1);
+
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    std::thread platform([&] { key(pause->getFormCanvas(), FormCanvas::KEY_SOFTKEY_RIGHT); });
+    platform.join();
+    ASSERT_TRUE(LCDUILock::callsWaiting()) << "Save did not wait for the turn";
+    holder.letGo();
+
+    std::atomic<bool> stop{false};
+    std::thread loop([&] {
+        probe.gameThread = std::this_thread::get_id();
+        while (!stop.load()) {
+            {
+                std::lock_guard<testsupport::TimedMutex> state(gameState);
+                stateHolder = std::this_thread::get_id();
+                display->callSerially(jnew<GameStep>(&probe));
+                game->repaint();
+                stateHolder = std::thread::id();
+            }
+            std::this_thread::yield();
+        }
+    });
+    // Frames go by with Save still waiting for a dispatch point: the game's repaints neither run it nor
+    // wait for it.
+    const int framesBefore = probe.frames.load();
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return probe.frames.load() >= framesBefore + 20 || saveUnderTheGamesHold.load(); },
+        kHangGuard));
+    EXPECT_FALSE(saveUnderTheGamesHold.load()) << "Save ran on the game's thread, inside its repaint";
+
+    std::atomic<std::thread::id> tickerThread{};
+    std::thread ticker([&] {
+        tickerThread = std::this_thread::get_id();
+        while (!stop.load()) {
+            Display::tickLCDUI(50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EXPECT_TRUE(testsupport::eventually([&] { return saves.load() == 1 || saveUnderTheGamesHold.load(); },
+                                        kHangGuard));
+    const int framesAtSave = probe.frames.load();
+    EXPECT_TRUE(testsupport::eventually([&] { return probe.frames.load() > framesAtSave + 5; }, kHangGuard))
+        << "the game stalled";
+    stop = true;
+    loop.join();
+    ticker.join();
+    EXPECT_EQ(saves.load(), 1);
+    EXPECT_FALSE(saveUnderTheGamesHold.load());
+    EXPECT_EQ(saveThread.load(), tickerThread.load()) << "Save did not run on the ticker";
+    EXPECT_GT(probe.steps.load(), 0);
+    EXPECT_EQ(journal.overlaps(), 0);
+}
+
+// A network thread asks for a serial call while an idle form is shown (nothing on it needs a frame),
+// with the turn taken by another thread's listener or free: it runs within a few ticks once the turn is
+// free, never beside the listener.
+TEST_F(KeptCallsConcurrencyTest, ASerialCallOnAnIdleFormRunsWithinAFewTicks) {
+    testsupport::Watchdog watchdog;
+    // Each case's journal outlives the loop: a call left unrun by a fault must not write into a later one.
+    Journal journals[2];
+    for (bool turnTaken : {false, true}) {
+        SCOPED_TRACE(turnTaken ? "another thread's listener has the turn" : "the turn is free");
+        Journal& journal = journals[turnTaken ? 1 : 0];
+        ASSERT_FALSE(Display::hasSeriallyCalls());
+        JavaPtr<Form> idle = jnew<Form>(jstr("Idle"));
+        idle->append(jnew<StringItem>(jstr("Status"), jstr("waiting")));
+        show(idle);
+        ticks(2);
+        ASSERT_FALSE(idle->getFormCanvas()->needsRepaint());
+
+        TurnHolder holder(journal);
+        if (turnTaken) {
+            ASSERT_TRUE(holder.start());
+        }
+        std::thread network([&] { display->callSerially(jnew<SerialCall>(&journal, "network")); });
+        network.join();
+        ticks(2);
+        if (turnTaken) {
+            const std::vector<std::string> meanwhile = journal.entries();
+            EXPECT_EQ(std::count(meanwhile.begin(), meanwhile.end(), "network"), 0)
+                << "the call ran while another thread had the turn";
+            holder.letGo();
+        }
+        ticks(3);
+        const std::vector<std::string> all = journal.entries();
+        EXPECT_EQ(std::count(all.begin(), all.end(), "network"), 1) << "the call waited for a repaint";
+        EXPECT_EQ(journal.overlaps(), 0);
+    }
+}
+
+// A burst of serial calls asked while another thread's listener holds the turn and the application's
+// thread keeps repainting: the calls kept for later have a bound, beyond which a call is ignored as a
+// fifth is while four wait in the slots, and one repaint runs no more than that bound; those kept run
+// once each, in the order asked.
+TEST_F(KeptCallsConcurrencyTest, ABurstOfSerialCallsWhileTheTurnIsHeldIsBounded) {
+    testsupport::Watchdog watchdog;
+    constexpr int kAsked = 200;
+    constexpr int kKept = static_cast<int>(Display::kPutOffLimit) + Display::_CALL_SERIALLY_STACK_SIZE;
+    Journal journal;
+    JavaPtr<OwnCanvas> own = jnew<OwnCanvas>();
+    TurnHolder holder(journal);
+    ASSERT_TRUE(holder.start());
+    std::thread painter([&] {
+        for (int i = 0; i < kAsked; ++i) {
+            display->callSerially(jnew<SerialCall>(&journal, "serial " + std::to_string(i)));
+            own->repaint();
+        }
+    });
+    painter.join();
+    holder.letGo();
+    auto serialCalls = [&] {
+        std::vector<std::string> calls;
+        for (const std::string& e : journal.entries())
+            if (e.rfind("serial ", 0) == 0) calls.push_back(e);
+        return calls;
+    };
+    EXPECT_TRUE(serialCalls().empty());
+    own->repaint();
+    EXPECT_LE(serialCalls().size(), static_cast<size_t>(kKept)) << "one repaint ran more than the bound";
+    own->repaint();
+    own->repaint();
+    std::vector<std::string> expected;
+    for (int i = 0; i < kKept; ++i) expected.push_back("serial " + std::to_string(i));
+    EXPECT_EQ(serialCalls(), expected);
+    // The display takes calls again once those have run.
+    display->callSerially(jnew<SerialCall>(&journal, "after"));
+    own->repaint();
+    EXPECT_EQ(journal.entries().back(), "after");
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "forms/Form.h"
 #include "forms/Item.h"
 #include "forms/ItemOwner.h"
 #include "graphics/Graphics.h"
@@ -45,6 +46,8 @@ protected:
         javax::microedition::lcdui::ScreenSize::width = m_savedWidth;
         javax::microedition::lcdui::ScreenSize::height = m_savedHeight;
         javax::microedition::lcdui::resetScreenStatics();
+        // Forms the case made and let go leave the keep-alive list for the next case to count.
+        javax::microedition::lcdui::Form::tidyUp();
     }
 
 private:

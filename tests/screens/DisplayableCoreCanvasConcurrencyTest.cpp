@@ -11,6 +11,7 @@
 #include "screens/DisplayableCoreCanvas.h"
 #include "tests/screens/CoreCanvasFixtures.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/Signal.h"
 #include "tests/support/Watchdog.h"
 
 namespace screenstest {
@@ -19,6 +20,111 @@ namespace {
 using testsupport::jstr;
 
 class CoreCanvasConcurrencyTest : public CoreCanvasFixture {};
+
+// A core canvas whose next showNotify or hideNotify (after its own work) stops until the test lets it
+// go, so that a key can reach it in the middle of the tick's switch.
+class GatedCoreCanvas : public TestCoreCanvas {
+    TESL_CLASS(GatedCoreCanvas, "screenstest.GatedCoreCanvas", TestCoreCanvas)
+public:
+    enum class Gate { none, show, hide };
+    GatedCoreCanvas() noexcept {}
+    GatedCoreCanvas* TESLinvokeconstructor(Displayable* parent) {
+        TestCoreCanvas::TESLinvokeconstructor(parent);
+        return this;
+    }
+    void showNotify() override {
+        // Stopped before its own work: the canvas is current, but has not been told so yet.
+        if (gate.load() == Gate::show) stop();
+        TestCoreCanvas::showNotify();
+    }
+    void hideNotify() override {
+        TestCoreCanvas::hideNotify();
+        if (gate.load() == Gate::hide) stop();
+    }
+
+    std::atomic<Gate> gate{Gate::none};
+    testsupport::Signal reached;
+    testsupport::Signal letGo;
+
+private:
+    void stop() {
+        gate = Gate::none;
+        reached.raise();
+        letGo.wait();
+    }
+};
+
+class GatedScreen : public Screen {
+    TESL_CLASS(GatedScreen, "screenstest.GatedScreen", Screen)
+public:
+    GatedScreen() noexcept {}
+    GatedScreen* TESLinvokeconstructor() {
+        Screen::TESLinvokeconstructor();
+        canvas = jnew<GatedCoreCanvas>(this);
+        setCorrespondingCanvas(canvas.get());
+        return this;
+    }
+    JavaPtr<GatedCoreCanvas> canvas;
+};
+
+// Screen F is shown, then G, then F again. A key that reaches F while the tick switches to it (F is
+// current, its showNotify not yet run) is F's and is taken; one that reaches F while the tick switches
+// away from it (F told it is hidden, still current) is dropped, and never replayed when F returns.
+TEST_F(CoreCanvasConcurrencyTest, AKeyReachingAScreenInTheMiddleOfASwitchBelongsToWhereTheSwitchGoes) {
+    testsupport::Watchdog watchdog;
+    struct Case {
+        const char* name;
+        GatedCoreCanvas::Gate gate;
+        bool taken;
+    };
+    for (const Case& c : {Case{"F is being shown again", GatedCoreCanvas::Gate::show, true},
+                          Case{"F is being hidden", GatedCoreCanvas::Gate::hide, false}}) {
+        SCOPED_TRACE(c.name);
+        JavaPtr<GatedScreen> f = jnew<GatedScreen>();
+        JavaPtr<TestScreen> g = jnew<TestScreen>();
+        GatedCoreCanvas& canvas = *f->canvas;
+        display->setCurrent(f);
+        Display::tickLCDUI(50);
+        if (c.gate == GatedCoreCanvas::Gate::show) {
+            display->setCurrent(g);
+            Display::tickLCDUI(50);
+        }
+        canvas.log.take();
+        const uint64_t droppedBefore = canvas.droppedEvents();
+
+        canvas.gate = c.gate;
+        display->setCurrent(c.gate == GatedCoreCanvas::Gate::show ? JavaPtr<Displayable>(f)
+                                                                  : JavaPtr<Displayable>(g));
+        std::thread ticker([] { Display::tickLCDUI(50); });
+        ASSERT_TRUE(canvas.reached.wait());
+        ASSERT_EQ(Display::currentCanvas().get(), &canvas);
+        std::thread platform([] {
+            JavaPtr<javax::microedition::lcdui::Canvas> current = Display::currentCanvas();
+            current->keyPressed(javax::microedition::lcdui::Canvas::KEY_NUM1);
+            current->keyReleased(javax::microedition::lcdui::Canvas::KEY_NUM1);
+        });
+        platform.join();
+        canvas.letGo.raise();
+        ticker.join();
+        canvas.letGo.reset();
+        canvas.reached.reset();
+        if (!c.taken) {
+            // F returns, and no key is pressed.
+            display->setCurrent(f);
+            Display::tickLCDUI(50);
+        }
+        Display::tickLCDUI(50);
+
+        const std::vector<std::string> keys =
+            c.taken ? std::vector<std::string>{"keyPressed 49", "keyReleased 49"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(canvas.log.take(), keys);
+        EXPECT_EQ(canvas.droppedEvents(), droppedBefore + (c.taken ? 0 : 2));
+        EXPECT_EQ(canvas.numBufferedEvents(), 0);
+        display->setCurrent(g);
+        Display::tickLCDUI(50);
+    }
+}
 
 TEST_F(CoreCanvasConcurrencyTest, TouchesAgainstTicksAndCommandChangesArriveWholeAndInOrder) {
     testsupport::Watchdog watchdog;

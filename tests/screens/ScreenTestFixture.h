@@ -9,13 +9,19 @@
 
 #include "screens/ScreenStatics.h"
 #include "screens/TouchScreenAreaListener.h"
+#include "shell/StartUp.h"
 #include "tests/support/StringText.h"
 
 namespace screenstest {
 
 class ScreenFixture : public ::testing::Test {
 protected:
-    void SetUp() override { javax::microedition::lcdui::resetScreenStatics(); }
+    // The shell's launch state too: a test that ran and destroyed an application leaves its destroy
+    // delivered, which the next test's would otherwise find.
+    void SetUp() override {
+        resetStartUpForTests();
+        javax::microedition::lcdui::resetScreenStatics();
+    }
     void TearDown() override { javax::microedition::lcdui::resetScreenStatics(); }
 };
 

@@ -13,6 +13,7 @@
 #include "shell/Canvas.h"
 #include "shell/Display.h"
 #include "shell/LCDUIHooks.h"
+#include "shell/StartUp.h"
 #include "tests/support/EventLog.h"
 
 namespace shelltest {
@@ -107,7 +108,10 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
 
+    // The launch state too: a test that destroyed an application leaves its calls ended, and a display
+    // test after it would find its serial calls never run.
     static void reset() {
+        resetStartUpForTests();
         javax::microedition::lcdui::setLCDUIHighLevelHooks({});
         Display::tidyUp();
         Display::Display_staticDestroy();
