@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 extern char** environ;
@@ -133,8 +134,8 @@ std::string programName() {
 
 // The library's box window has no class, machine or process id, and is made by the process it forks:
 // this watches the windows made on the screen from before the box is asked for, and gives the first
-// dialog with the box's title (transient for the parent, when there is one) the program's class (the
-// parent's own), the machine and this process's id, whose end ends the box's whole group.
+// dialog with the box's title that is transient for the parent the program's class (the parent's own),
+// the machine and this process's id, whose end ends the box's whole group.
 class BoxWindowTagger {
 public:
     BoxWindowTagger(const std::string& title, unsigned long parent) : m_title(title), m_parent(parent) {
@@ -148,7 +149,7 @@ public:
         m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         m_className = m_classClass = programName();
         XClassHint parentClass{};
-        if (m_parent != 0 && XGetClassHint(m_display, m_parent, &parentClass) != 0) {
+        if (XGetClassHint(m_display, m_parent, &parentClass) != 0) {
             if (parentClass.res_name != nullptr) m_className = parentClass.res_name;
             if (parentClass.res_class != nullptr) m_classClass = parentClass.res_class;
         }
@@ -194,11 +195,8 @@ private:
 
     void tagIfTheBox(Window window) {
         if (!hasAtom(window, m_windowType, XA_ATOM, m_dialogType) || netName(window) != m_title) return;
-        if (m_parent != 0) {
-            Window transientFor = 0;
-            if (XGetTransientForHint(m_display, window, &transientFor) == 0 || transientFor != m_parent)
-                return;
-        }
+        Window transientFor = 0;
+        if (XGetTransientForHint(m_display, window, &transientFor) == 0 || transientFor != m_parent) return;
         XClassHint present{};
         if (XGetClassHint(m_display, window, &present) != 0) {
             // Another box's window, tagged by its own process already.
@@ -434,7 +432,9 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
         const int width = measure.screenWidth() * kTextWidthPercent / 100 - 2 * kBoxMargin;
         text = wrapText(text, width, [&](const std::string& line) { return measure.width(line); });
     }
-    const BoxWindowTagger tagger(argv[3], parent);
+    // A box with no window of the program's stands alone, as the library makes it.
+    std::optional<BoxWindowTagger> tagger;
+    if (parent != 0) tagger.emplace(argv[3], parent);
     // The library's box takes the program's window as its parent only as a window of its own: the
     // window is wrapped, never changed (the library leaves a window it did not make in place).
     SDL_Window* parentWindow = nullptr;

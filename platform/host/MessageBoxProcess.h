@@ -27,7 +27,8 @@ public:
 
     // Starts the box; false when no process could be started. Once per object. Any thread. With a
     // parent (an X window of the program's, 0 for none) the box is that window's transient, so the
-    // window manager keeps it above the window; it carries the program's class and its own process id.
+    // window manager keeps it above the window, and carries the program's class and its own process
+    // id; without, it stands alone.
     bool start(Kind kind, const std::string& title, const std::string& text, unsigned long parent = 0);
     // Waits until the player closes the box, or until stop answers true (asked every 100 ms) and the
     // box is ended.
