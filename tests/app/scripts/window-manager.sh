@@ -80,7 +80,7 @@ DISPLAY=:$n timeout 30 xdotool windowmove --sync "$game" 500 100
 saved() { cat "$work"/data/rs_* 2>/dev/null | cksum; }
 before=$(saved)
 tries=0
-while [ -n "$game" ] && [ "$(saved)" = "$before" ] && [ $tries -lt 20 ]; do
+while [ -n "$game" ] && [ "$(saved)" = "$before" ] && [ $tries -lt 60 ]; do
     for click in "159 200" "200 163"; do
         DISPLAY=:$n timeout 30 xdotool windowactivate --sync "$otherwin"
         active=$(printf '0x%x' "$(DISPLAY=:$n xdotool getactivewindow 2>/dev/null)")
