@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target quill bundles
+# A parallel level the user set is theirs to keep; otherwise every core builds.
+cmake --build --preset release -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target quill bundles
 exec build/release/app/quill "$@"

@@ -1,7 +1,9 @@
 #include "platform/host/MessageBoxProcess.h"
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,11 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 extern char** environ;
@@ -113,13 +118,158 @@ private:
     int m_screenWidth = 0;
 };
 
+// A window that goes while the box looks at it (the program's, closed) is no reason to end the box.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::string programName() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "quill";
+    path[length] = 0;
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+// The library's box window has no class, machine or process id, and is made by the process it forks:
+// this watches the windows made on the screen from before the box is asked for, and gives the first
+// dialog with the box's title that is transient for the parent the program's class (the parent's own),
+// the machine and this process's id, whose end ends the box's whole group.
+class BoxWindowTagger {
+public:
+    BoxWindowTagger(const std::string& title, unsigned long parent) : m_title(title), m_parent(parent) {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr) return;
+        m_root = DefaultRootWindow(m_display);
+        m_dialogType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        m_windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+        m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        m_className = m_classClass = programName();
+        XClassHint parentClass{};
+        if (XGetClassHint(m_display, m_parent, &parentClass) != 0) {
+            if (parentClass.res_name != nullptr) m_className = parentClass.res_name;
+            if (parentClass.res_class != nullptr) m_classClass = parentClass.res_class;
+        }
+        if (parentClass.res_name != nullptr) XFree(parentClass.res_name);
+        if (parentClass.res_class != nullptr) XFree(parentClass.res_class);
+        XSelectInput(m_display, m_root, SubstructureNotifyMask);
+        // Watching before the box is made, or its creation could pass unseen.
+        XSync(m_display, False);
+        m_watcher = std::thread([this] { watch(); });
+    }
+    ~BoxWindowTagger() {
+        m_stop.store(true);
+        if (m_watcher.joinable()) m_watcher.join();
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    BoxWindowTagger(const BoxWindowTagger&) = delete;
+    BoxWindowTagger& operator=(const BoxWindowTagger&) = delete;
+
+private:
+    void watch() {
+        std::vector<Window> made;
+        while (!m_stop.load() && !m_tagged) {
+            while (!m_tagged && XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == CreateNotify && event.xcreatewindow.parent == m_root &&
+                    !event.xcreatewindow.override_redirect) {
+                    const Window window = event.xcreatewindow.window;
+                    made.push_back(window);
+                    // Its properties may all be set already; later ones are seen as they come.
+                    XSelectInput(m_display, window, PropertyChangeMask);
+                    XSync(m_display, False);
+                    tagIfTheBox(window);
+                } else if (event.type == PropertyNotify &&
+                           std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
+                    tagIfTheBox(event.xproperty.window);
+                }
+            }
+            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+            if (!m_tagged) poll(&connection, 1, 100);
+        }
+    }
+
+    void tagIfTheBox(Window window) {
+        if (!hasAtom(window, m_windowType, XA_ATOM, m_dialogType) || netName(window) != m_title) return;
+        Window transientFor = 0;
+        if (XGetTransientForHint(m_display, window, &transientFor) == 0 || transientFor != m_parent) return;
+        XClassHint present{};
+        if (XGetClassHint(m_display, window, &present) != 0) {
+            // Another box's window, tagged by its own process already.
+            if (present.res_name != nullptr) XFree(present.res_name);
+            if (present.res_class != nullptr) XFree(present.res_class);
+            return;
+        }
+        XClassHint hint{m_className.data(), m_classClass.data()};
+        XSetClassHint(m_display, window, &hint);
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) == 0) {
+            XChangeProperty(m_display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(host),
+                            static_cast<int>(std::strlen(host)));
+        }
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(m_display, window, m_pidAtom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XSync(m_display, False);
+        m_tagged = true;
+    }
+
+    bool hasAtom(Window window, Atom property, Atom type, Atom wanted) {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(m_display, window, property, 0, 32, False, type, &actualType, &format, &count,
+                               &after, &data) == Success &&
+            actualType == type && format == 32 && data != nullptr) {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            found = std::find(atoms, atoms + count, wanted) != atoms + count;
+        }
+        if (data != nullptr) XFree(data);
+        return found;
+    }
+
+    std::string netName(Window window) {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string name;
+        if (XGetWindowProperty(m_display, window, m_netName, 0, 1024, False, m_utf8, &actualType, &format,
+                               &count, &after, &data) == Success &&
+            actualType == m_utf8 && format == 8 && data != nullptr)
+            name.assign(reinterpret_cast<const char*>(data), count);
+        if (data != nullptr) XFree(data);
+        return name;
+    }
+
+    const std::string m_title;
+    const unsigned long m_parent;
+    std::string m_className;
+    std::string m_classClass;
+    // Used by the watcher alone once it has started.
+    Display* m_display = nullptr;
+    Window m_root = 0;
+    Atom m_dialogType = 0, m_windowType = 0, m_netName = 0, m_utf8 = 0, m_pidAtom = 0;
+    bool m_tagged = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_watcher;
+};
+
 }  // namespace
 
 MessageBoxProcess::~MessageBoxProcess() {
     end();
 }
 
-bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::string& text) {
+bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::string& text,
+                              unsigned long parent) {
     if (m_started) return false;
     std::string path;
     {
@@ -143,7 +293,9 @@ bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::st
     std::string kindName = kind == Kind::Error ? "error" : "information";
     std::string titleCopy = title;
     std::string textCopy = text;
-    char* argv[] = {path.data(), flag.data(), kindName.data(), titleCopy.data(), textCopy.data(), nullptr};
+    std::string parentName = std::to_string(parent);
+    char* argv[] = {path.data(),     flag.data(),       kindName.data(), titleCopy.data(),
+                    textCopy.data(), parentName.data(), nullptr};
     // The box reads its lifeline as its input and writes nowhere: a program reading this one's output
     // through a pipe must not wait for a box the player has not closed.
     posix_spawn_file_actions_t files;
@@ -259,7 +411,7 @@ std::string MessageBoxProcess::wrapText(const std::string& text, int width,
 }
 
 bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
-    if (argc != 5 || std::strcmp(argv[1], kBoxFlag) != 0) return false;
+    if ((argc != 5 && argc != 6) || std::strcmp(argv[1], kBoxFlag) != 0) return false;
     boxPid = getpid();
     // The group ended at the end is the box's own, also when it was started by hand.
     if (getpgrp() != boxPid) setpgid(0, 0);
@@ -268,6 +420,10 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     std::thread(watchLifeline).detach();
+    // Three connections of this process's own, each used by one thread.
+    XInitThreads();
+    XSetErrorHandler(ignoreXError);
+    const unsigned long parent = argc == 6 ? std::strtoul(argv[5], nullptr, 10) : 0;
     std::string text = argv[4];
     // Kept open until the box closes: were it the server's only client, closing it would reset the
     // server (or end it) just as the library connects to draw, and the box would never show.
@@ -276,10 +432,26 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
         const int width = measure.screenWidth() * kTextWidthPercent / 100 - 2 * kBoxMargin;
         text = wrapText(text, width, [&](const std::string& line) { return measure.width(line); });
     }
+    // A box with no window of the program's stands alone, as the library makes it.
+    std::optional<BoxWindowTagger> tagger;
+    if (parent != 0) tagger.emplace(argv[3], parent);
+    // The library's box takes the program's window as its parent only as a window of its own: the
+    // window is wrapped, never changed (the library leaves a window it did not make in place).
+    SDL_Window* parentWindow = nullptr;
+    if (parent != 0) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            parentWindow =
+                SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(parent)));
+        }
+    }
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.
-    if (!endRequested.load()) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), nullptr);
+    if (!endRequested.load()) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), parentWindow);
+    if (parentWindow != nullptr) SDL_DestroyWindow(parentWindow);
+    if (parent != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
 }
 

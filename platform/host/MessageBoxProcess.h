@@ -25,8 +25,11 @@ public:
     MessageBoxProcess(const MessageBoxProcess&) = delete;
     MessageBoxProcess& operator=(const MessageBoxProcess&) = delete;
 
-    // Starts the box; false when no process could be started. Once per object. Any thread.
-    bool start(Kind kind, const std::string& title, const std::string& text);
+    // Starts the box; false when no process could be started. Once per object. Any thread. With a
+    // parent (an X window of the program's, 0 for none) the box is that window's transient, so the
+    // window manager keeps it above the window, and carries the program's class and its own process
+    // id; without, it stands alone.
+    bool start(Kind kind, const std::string& title, const std::string& text, unsigned long parent = 0);
     // Waits until the player closes the box, or until stop answers true (asked every 100 ms) and the
     // box is ended.
     void waitUntilClosed(const std::function<bool()>& stop);
@@ -35,8 +38,8 @@ public:
     // True once the box's process has ended and been reaped.
     bool closed();
 
-    // The program's entry for a box process: with "--message-box KIND TITLE TEXT" as its arguments,
-    // shows the box and answers true once it is closed; false for any other arguments.
+    // The program's entry for a box process: with "--message-box KIND TITLE TEXT [PARENT]" as its
+    // arguments, shows the box and answers true once it is closed; false for any other arguments.
     static bool runAsBoxProgram(int argc, char** argv);
     // The program started for a box: the running program itself unless a test says otherwise.
     static void setProgramForTests(const std::string& path);

@@ -157,6 +157,9 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
                      desktop.w, desktop.h, screen.widthPoints * screen.scale * options.zoom,
                      screen.heightPoints * screen.scale * options.zoom, size.width, size.height);
     }
+    // A click on the window counts whether or not the window had the focus: the player means the
+    // button under the pointer, not only to raise the window.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     std::unique_ptr<Sdl2Host> host(new Sdl2Host(options));
     host->m_window = std::make_unique<Window>();
     Window& w = *host->m_window;
@@ -179,6 +182,10 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
         xDisplayHost = host.get();
         XSetIOErrorHandler(&onXDisplayLost);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
+            host->m_boxParent = static_cast<unsigned long>(info.info.x11.window);
     }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
         error = "SDL has no user events left";
@@ -259,13 +266,8 @@ int Sdl2Host::run(HostEvents& events) {
     m_tasks.close();
     m_tasks.runPending();
     m_events = nullptr;
-    {
-        // The notices still up go with the program.
-        std::lock_guard<std::mutex> guard(m_noticeLock);
-        m_noticesClosed = true;
-        for (const std::unique_ptr<MessageBoxProcess>& box : m_noticeBoxes) box->end();
-        m_noticeBoxes.clear();
-    }
+    // The notices still up go with the program.
+    closeNotices();
     std::string failure;
     {
         std::lock_guard<std::mutex> guard(m_failureLock);
@@ -275,7 +277,7 @@ int Sdl2Host::run(HostEvents& events) {
     // Closing the window, SIGINT and SIGTERM end the box with the program.
     MessageBoxProcess box;
     if (!failure.empty() && !m_invisibleDriver &&
-        box.start(MessageBoxProcess::Kind::Error, m_options.title, failure)) {
+        box.start(MessageBoxProcess::Kind::Error, m_options.title, failure, m_boxParent.load())) {
         box.waitUntilClosed([] {
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
@@ -313,6 +315,21 @@ void Sdl2Host::endAfterDisplayLost() {
     std::_Exit(status);
 }
 
+void Sdl2Host::hideWindow() {
+    // The player has asked the window to go: it goes now, whatever the application's threads are
+    // doing, and so do the notices over it; the program ends once its tear-down lets it.
+    m_boxParent = 0;
+    SDL_HideWindow(m_window->window);
+    closeNotices();
+}
+
+void Sdl2Host::closeNotices() {
+    std::lock_guard<std::mutex> guard(m_noticeLock);
+    m_noticesClosed = true;
+    for (const std::unique_ptr<MessageBoxProcess>& box : m_noticeBoxes) box->end();
+    m_noticeBoxes.clear();
+}
+
 void Sdl2Host::restUntilRung() {
     std::unique_lock<std::mutex> guard(m_restLock);
     m_restSignal.wait_for(guard, std::chrono::milliseconds(kInvisibleRestWaitMs),
@@ -334,6 +351,7 @@ void Sdl2Host::handleEvent(const void* raw) {
             // Closing the window, SIGINT and SIGTERM all arrive as this.
             if (!m_terminating) {
                 m_terminating = true;
+                hideWindow();
                 m_events->terminating();
             }
             break;
@@ -604,7 +622,7 @@ void Sdl2Host::showNotice(const std::string& message) {
     // Boxes the player has closed are reaped already; only their records go here.
     std::erase_if(m_noticeBoxes, [](const std::unique_ptr<MessageBoxProcess>& box) { return box->closed(); });
     auto box = std::make_unique<MessageBoxProcess>();
-    if (box->start(MessageBoxProcess::Kind::Information, m_options.title, message))
+    if (box->start(MessageBoxProcess::Kind::Information, m_options.title, message, m_boxParent.load()))
         m_noticeBoxes.push_back(std::move(box));
 }
 

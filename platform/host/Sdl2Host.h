@@ -64,11 +64,11 @@ public:
     // A desktop has nothing to vibrate; the request is counted.
     void vibrate(int milliseconds) override;
     bool openUrl(const std::string& url) override;
-    // Kept until the loop has ended, then shown in a message box over the window, which closing the
-    // window, SIGINT or SIGTERM end as well.
+    // Kept until the loop has ended, then shown in a message box over the window (standing alone once
+    // the window is closed), which closing the window, SIGINT or SIGTERM end as well.
     void showFailure(const std::string& message) override;
-    // Shown at once in a message box of its own process, the same text once; the program goes on and
-    // its end closes the box.
+    // Shown at once in a message box of its own process, the same text once, kept above the window;
+    // the program goes on, and its end or the window's close closes the box.
     void showNotice(const std::string& message) override;
 
     // Main thread, from Xlib's handler of a lost connection: the display has gone. Runs the
@@ -107,6 +107,9 @@ private:
     // that record over itself.
     void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);
     void render();
+    // Main thread: the window leaves the screen at the player's close, its notices with it.
+    void hideWindow();
+    void closeNotices();
 
     const Sdl2HostOptions m_options;
     std::unique_ptr<Window> m_window;
@@ -140,6 +143,8 @@ private:
     std::vector<std::string> m_noticesSaid;
     std::vector<std::unique_ptr<MessageBoxProcess>> m_noticeBoxes;
     bool m_noticesClosed = false;
+    // The X window the boxes are kept above; 0 without one, and once the window is hidden.
+    std::atomic<unsigned long> m_boxParent{0};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};
     // Main thread only.

@@ -654,9 +654,9 @@ TEST(ArtCatalogue, ResultScreensKeepTheirWordsClearOfWhatTheQuizDrawsOnThem) {
     }
 }
 
-// Every card, row, badge and button stands inside the screen, 5 or more from its edges (only the tab
-// under the about screen's version reaches the bottom edge: the quiz writes the version 2 above it),
-// and the cards between the header and the bar stand in the middle of the screen.
+// Every card, row, badge and button stands inside the screen, 5 or more from its edges (only the plate
+// under the about screen's version comes nearer: the quiz writes the version 2 above the bottom edge),
+// none cut by an edge, and the cards between the header and the bar stand in the middle of the screen.
 TEST(ArtCatalogue, CardsStandInsideTheScreen) {
     struct Screen {
         const char* name;
@@ -696,7 +696,9 @@ TEST(ArtCatalogue, CardsStandInsideTheScreen) {
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x) {
                     if (x >= band && y >= band && x < width - band && y < height - band) continue;
-                    if (x >= allowed.x * scale && x < (allowed.x + allowed.w) * scale &&
+                    // Even where a card may come near the edge, its outermost point is the background.
+                    const bool onEdge = x < scale || y < scale || x >= width - scale || y >= height - scale;
+                    if (!onEdge && x >= allowed.x * scale && x < (allowed.x + allowed.w) * scale &&
                         y >= allowed.y * scale && y < (allowed.y + allowed.h) * scale)
                         continue;
                     if (!lit(shown.pixel(x, y))) continue;

@@ -467,10 +467,10 @@ void paintScene(Painter& p, int scene) {
                 p.text(part.heading, 20, y, 15, true, kNight, Align::Left, 280);
                 y = p.paragraph(part.words, 20, y + 17, 280, 13, 15, false, kNight, 382) + 4;
             }
-            // The quiz writes its version 2 above the bottom edge, at 15: a tab rising from the edge
-            // carries it.
-            p.box(9, 456, 48, 40, 7, kPaperEdge);
-            p.box(10, 457, 46, 40, 6, kPaper);
+            // The quiz writes its version 2 above the bottom edge, at 15: a plate under it, whole and
+            // inside the screen (a tab cut by the edge looked like a picture drawn in the wrong place).
+            p.box(9, 457, 48, 22, 7, kPaperEdge);
+            p.box(10, 458, 46, 20, 6, kPaper);
             break;
         }
         case kStats: {

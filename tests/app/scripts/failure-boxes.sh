@@ -2,12 +2,14 @@
 # Failures said in the window as well as on stderr, on a private X display (Xvfb): a launch that fails
 # with a display there, and the quiz refusing its bundle, each ask for a message box (a process of the
 # program's own) in the player's words; SIGTERM, or the player closing the box, ends the program with its
-# status and the box with it. Usage: failure-boxes.sh QUILL BUNDLE WORK_DIR; needs Xvfb and xwininfo.
+# status and the box with it. Usage: failure-boxes.sh QUILL BUNDLE WORK_DIR; needs Xvfb, xwininfo and xprop.
 # The servers log each client's connection with its process (audit level 2), so that the script knows
 # when the box has connected.
 quill=$1 bundle=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
-command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || { echo "needs Xvfb and xwininfo"; exit 77; }
+for tool in Xvfb xwininfo xprop; do
+    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
+done
 failures=0
 
 . "$(dirname "$0")/private-display.sh"
@@ -49,11 +51,16 @@ check() {
         tries=$((tries + 1))
         [ -z "$connected" ] && sleep 0.1
     done
-    # And it is drawn: its window is on the display (named as the program, without the game window's class).
+    # And it is drawn: its window is on the display, named as the program (standing alone, without the
+    # game window's class, or, while the game window is up, that window's dialog).
     drawn=
     tries=0
     while [ -n "$box" ] && [ -z "$drawn" ] && kill -0 "$box" 2>/dev/null && [ $tries -lt 600 ]; do
-        drawn=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | grep -F '"Quill": ()')
+        windows=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | grep -F '"Quill": (')
+        drawn=$(printf '%s\n' "$windows" | grep -F '"Quill": ()')
+        for window in $(printf '%s\n' "$windows" | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+            DISPLAY=:$n timeout 30 xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && drawn=$window
+        done
         tries=$((tries + 1))
         [ -z "$drawn" ] && sleep 0.1
     done

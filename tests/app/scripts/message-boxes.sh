@@ -5,7 +5,8 @@
 # is reaped at once, not left a zombie; a box writes nothing where the program writes. A save refused by
 # a read-only and by a full data folder (failures preloaded into the program) is said in one box for
 # many saves, in the player's words (no "/") and at most 60% of the screen wide. The window shows the
-# application's icon.
+# application's icon; a box is the window's dialog (its transient, of its class and with its own process
+# id), kept above it when the player clicks the window.
 # Usage: message-boxes.sh QUILL BUNDLE FAILING_SAVES_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
 # xprop and perl.
 quill=$1 bundle=$2 shim=$3 work=$4
@@ -21,15 +22,8 @@ fail() {
 
 . "$(dirname "$0")/private-display.sh"
 start_private_display "$work" 640x800x24 || exit 1
-DISPLAY=:$n openbox --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
-wm=$!
 trap 'kill $wm $xvfb 2>/dev/null' EXIT
-tries=0
-until [ -e "$work/wm-ready" ] || [ $tries -gt 600 ]; do
-    tries=$((tries + 1))
-    sleep 0.1
-done
-[ -e "$work/wm-ready" ] || { echo "FAIL openbox did not start"; cat "$work/openbox.log"; exit 1; }
+start_window_manager "$work" || exit 1
 screen_width=640
 
 # launch NAME [VARIABLE=VALUE...]: starts quill in the window, every process of the run marked with
@@ -141,6 +135,19 @@ for ending in close term int kill crash display; do
             printf '%s\n' "$icons" | grep -qx "Icon ($size x $size)" ||
                 fail "the window has no icon of $size x $size (it has: $(echo $icons))"
         done
+        # The box is the window's own dialog: a click on the window leaves it above, where the player
+        # reads it.
+        DISPLAY=:$n timeout 30 xdotool mousemove --window "$game" 300 20 click 1
+        sleep 1
+        stacking=$(DISPLAY=:$n timeout 30 xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g')
+        at_window=$(printf '%s\n' $stacking | grep -nx "$game" | cut -d: -f1)
+        at_box=$(printf '%s\n' $stacking | grep -nx "$boxwin" | cut -d: -f1)
+        [ -n "$at_window" ] && [ -n "$at_box" ] && [ "$at_box" -gt "$at_window" ] || fail "after a click on the window the box is not above it (bottom to top: $stacking; the window $game, the box $boxwin)"
+        tags=$(DISPLAY=:$n timeout 30 xprop -id "$boxwin" WM_TRANSIENT_FOR WM_CLASS _NET_WM_PID)
+        class=$(DISPLAY=:$n timeout 30 xprop -id "$game" WM_CLASS)
+        for want in "WM_TRANSIENT_FOR(WINDOW): window id # $game" "$class" "_NET_WM_PID(CARDINAL) = $box"; do
+            printf '%s\n' "$tags" | grep -qxF "$want" || fail "the box lacks '$want' (it has: $tags)"
+        done
         for p in $box $drawer; do
             for fd in 1 2; do
                 [ "$(readlink /proc/$p/fd/$fd)" = "$(readlink /proc/$pid/fd/$fd)" ] &&
@@ -149,7 +156,8 @@ for ending in close term int kill crash display; do
         done
     fi
     case $ending in
-        close) DISPLAY=:$n timeout 30 xdotool windowactivate --sync "$game" key --clearmodifiers alt+F4 ;;
+        # The box is the window's dialog, which takes its keys: the window is closed from its title bar.
+        close) close_by_title_bar "$game" ;;
         term) kill -TERM $pid ;;
         int) kill -INT $pid ;;
         kill) kill -KILL $pid ;;
@@ -180,14 +188,7 @@ done
 wait $xvfb 2>/dev/null
 kill $wm 2>/dev/null
 start_private_display "$work" 640x800x24 || exit 1
-rm -f "$work/wm-ready"
-DISPLAY=:$n openbox --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
-wm=$!
-tries=0
-until [ -e "$work/wm-ready" ] || [ $tries -gt 600 ]; do
-    tries=$((tries + 1))
-    sleep 0.1
-done
+start_window_manager "$work" || exit 1
 
 # The player closes the box while the program runs: its processes are reaped at once, no zombie stays.
 damaged_data

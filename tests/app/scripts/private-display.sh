@@ -23,3 +23,27 @@ start_private_display() {
     done
     n=$(head -n 1 "$display_work/display")
 }
+
+# start_window_manager WORK: starts openbox on display :n and waits until it manages windows; sets wm (its
+# process).
+start_window_manager() {
+    rm -f "$1/wm-ready"
+    DISPLAY=:$n openbox --startup "touch $1/wm-ready" >"$1/openbox.log" 2>&1 &
+    wm=$!
+    tries=0
+    until [ -e "$1/wm-ready" ] || [ $tries -gt 600 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    [ -e "$1/wm-ready" ] || { echo "FAIL openbox did not start"; cat "$1/openbox.log"; return 1; }
+}
+
+# close_by_title_bar WINDOW: the player's click on the close button of the window's title bar (openbox's
+# own layout, the button at the right end), which closes the window even under a dialog of its own.
+close_by_title_bar() {
+    geometry=$(DISPLAY=:$n timeout 30 xwininfo -id "$1")
+    bar_left=$(printf '%s\n' "$geometry" | sed -n 's/^ *Absolute upper-left X: *//p')
+    bar_top=$(printf '%s\n' "$geometry" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    bar_width=$(printf '%s\n' "$geometry" | sed -n 's/^ *Width: *//p')
+    DISPLAY=:$n timeout 30 xdotool mousemove $((bar_left + bar_width - 10)) $((bar_top - 11)) click 1
+}

@@ -492,6 +492,51 @@ TEST_F(Sdl2HostTest, ClosingTheWindowTerminatesAndTasksRunUntilTheShellQuits) {
     EXPECT_TRUE(events.linesStartingWith("down").empty());
 }
 
+// The window and its notices leave the screen at the close itself, not at the end of a tear-down that
+// may be held up (here the shell never quits until the test says so).
+TEST_F(Sdl2HostTest, ClosingTheWindowHidesItAndItsNoticesAtOnce) {
+    testsupport::TemporaryDirectory directory;
+    const std::string pids = (directory.path() / "pids").string();
+    const std::string program = (directory.path() / "box").string();
+    {
+        std::ofstream box(program);
+        box << "#!/bin/sh\necho $$ >>" << pids << "\nexec sleep 3600\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    platform::MessageBoxProcess::setProgramForTests(program);
+    auto host = openHost();
+    ASSERT_NE(host, nullptr);
+    RecordingHostEvents events(*host, false);
+    const auto hidden = [&] {
+        bool isHidden = false;
+        host->runOnMain(
+            [&] {
+                isHidden =
+                    (SDL_GetWindowFlags(SDL_GetWindowFromID(host->windowId())) & SDL_WINDOW_HIDDEN) != 0;
+            },
+            true);
+        return isHidden;
+    };
+    std::thread driving([&] {
+        host->showNotice("Your saved progress was changed outside Quill.");
+        ASSERT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 1; }));
+        EXPECT_FALSE(hidden());
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        push(quit);
+        EXPECT_TRUE(
+            testsupport::eventually([&] { return !events.linesStartingWith("terminating").empty(); }));
+        EXPECT_TRUE(hidden());
+        const int box = std::stoi(readLines(pids).at(0));
+        EXPECT_NE(kill(box, 0), 0) << "the notice " << box << " is still up after the close";
+        host->quit(0);
+    });
+    EXPECT_EQ(host->run(events), 0);
+    driving.join();
+    platform::MessageBoxProcess::setProgramForTests("/proc/self/exe");
+    for (const std::string& pid : readLines(pids)) kill(std::stoi(pid), SIGKILL);
+}
+
 TEST_F(Sdl2HostTest, TerminationSignalEndsTheProgramLikeClosingTheWindow) {
     auto host = openHost();
     ASSERT_NE(host, nullptr);
