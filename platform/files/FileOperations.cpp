@@ -87,6 +87,7 @@ std::string fileFailureText(int error) {
     if (error == kReadEndedEarly) return "the file ended before its length";
     if (error == kFileChanged) return "the file changed while it was read";
     if (error == kStoreReplaced) return "another program changed the file since it was read";
+    if (error == kStillWritten) return "the file is still being written";
     return std::strerror(error);
 }
 
