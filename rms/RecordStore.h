@@ -340,6 +340,13 @@ private:
     // as read, before the rewrite patched image's copy of it). Null image: the stamp alone.
     bool stillTheFileRead(const platform::FileStamp& read, const std::vector<signed char>& readHead,
                           const JArray<signed char>* image) const;
+    // Whether the file a swap put under swappedOut is the one the rewrite read (imageStamp, or else
+    // the same bytes).
+    bool cameOutAsRead(const JavaPtr<::java::lang::String>& swappedOut,
+                       const std::vector<signed char>& readHead, const JArray<signed char>* image) const;
+    // Whether the file holds the bytes read: readHead, then image's after it.
+    static bool sameBytesAs(const JavaPtr<::java::lang::String>& file,
+                            const std::vector<signed char>& readHead, const JArray<signed char>* image);
     // Reads the store's file again after another program changed it: the scan finds it, its header is
     // loaded. A store whose files are all gone starts a new file.
     void reloadAfterOutsideChange();

@@ -124,19 +124,34 @@ unsigned long long RecordStore::digestOf(std::initializer_list<std::span<const s
     return XXH3_64bits_digest(&state);
 }
 
-bool RecordStore::stillTheFileRead(const platform::FileStamp& read, const std::vector<signed char>& readHead,
-                                   const JArray<signed char>* image) const {
-    const platform::FileStamp now = stampOfStoreFile(fileName);
-    if (now.known && now == read) return true;
-    if (image == nullptr) return false;
-    // The stamp moves without a write too (a mode or a link changed, the same bytes copied back): only
+bool RecordStore::cameOutAsRead(const JavaPtr<String>& swappedOut, const std::vector<signed char>& readHead,
+                                const JArray<signed char>* image) const {
+    // The swap itself moves the file's ctime: its identity, size and last write tell it.
+    const platform::FileStamp out = stampOfStoreFile(swappedOut);
+    if (out.known && imageStamp.known && out.device == imageStamp.device && out.inode == imageStamp.inode &&
+        out.size == imageStamp.size && out.modifiedNs == imageStamp.modifiedNs)
+        return true;
+    return sameBytesAs(swappedOut, readHead, image);
+}
+
+bool RecordStore::sameBytesAs(const JavaPtr<String>& file, const std::vector<signed char>& readHead,
+                              const JArray<signed char>* image) {
+    // A stamp moves without a write too (a mode or a link changed, the same bytes copied back): only
     // other bytes are another program's file.
+    if (image == nullptr) return false;
     platform::FileRead outcome;
-    const JavaPtr<JArray<signed char>> bytes = readFileBytes(fileName, SIZE_MAX, outcome);
+    const JavaPtr<JArray<signed char>> bytes = readFileBytes(file, SIZE_MAX, outcome);
     const size_t head = readHead.size();
     return bytes && bytes->length == image->length && static_cast<size_t>(bytes->length) >= head &&
            std::equal(readHead.begin(), readHead.end(), bytes->data) &&
            std::equal(image->data + head, image->data + image->length, bytes->data + head);
+}
+
+bool RecordStore::stillTheFileRead(const platform::FileStamp& read, const std::vector<signed char>& readHead,
+                                   const JArray<signed char>* image) const {
+    const platform::FileStamp now = stampOfStoreFile(fileName);
+    if (now.known && now == read) return true;
+    return sameBytesAs(fileName, readHead, image);
 }
 
 bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* image) const {
@@ -571,17 +586,46 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     // between, the store is found as it was or as it becomes.
     if (target && s.leftoversMayExist) s.leftoversMayExist = !s.removeLeftoverTemporaries(temporary);
     // Writing and syncing the new file takes milliseconds, long enough for another program to put its
-    // copy in place: the file is looked at again now, as late as can be, and one that changed is read
-    // before anything is written over it.
-    if (target && !s.stillTheFileRead(s.imageStamp, readHead, image.get())) {
-        s.replacedElsewhere = true;
-        platform::noteFileFailure(platform::kStoreReplaced);
-        if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
-        if (!target->equals(s.fileName)) files->deleteFile(target);
-        return Rewrite::Failed;
+    // copy in place. The new file is swapped in, in one step, and what came out is looked at: a file
+    // other than the one read is swapped back, to be read before anything is written over it.
+    FileSystem::Change renamed = FileSystem::Change::Failed;
+    const int swapped =
+        target && target->equals(s.fileName) ? files->exchangeFiles(temporary, target) : EINVAL;
+    if (target && swapped == 0) {
+        if (!s.cameOutAsRead(temporary, readHead, image.get())) {
+            if (files->exchangeFiles(temporary, target) == 0) {
+                if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
+            } else {
+                // Theirs is kept under a name of its own, or at least never removed as a leftover here.
+                try {
+                    moveAside(temporary, ".changed");
+                } catch (RecordStoreException&) {
+                    s.leftoversMayExist = false;
+                }
+            }
+            s.replacedElsewhere = true;
+            platform::noteFileFailure(platform::kStoreReplaced);
+            return Rewrite::Failed;
+        }
+        // The old file goes, and the directory sync makes the swap durable with its removal.
+        renamed = files->deleteFileDurably(temporary);
+        if (renamed == FileSystem::Change::Failed) {
+            s.leftoversMayExist = true;
+            renamed = files->syncDirectory() ? FileSystem::Change::Done : FileSystem::Change::NotDurable;
+        }
+    } else if (target &&
+               (swapped == EINVAL || swapped == ENOSYS || swapped == ENOTSUP || swapped == ENOENT)) {
+        // No swap here (a file system without it, a new name, a file gone): the file is looked at
+        // again as late as can be, just before the rename.
+        if (!s.stillTheFileRead(s.imageStamp, readHead, image.get())) {
+            s.replacedElsewhere = true;
+            platform::noteFileFailure(platform::kStoreReplaced);
+            if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
+            if (!target->equals(s.fileName)) files->deleteFile(target);
+            return Rewrite::Failed;
+        }
+        renamed = files->renameFileDurably(temporary, target);
     }
-    const FileSystem::Change renamed =
-        target ? files->renameFileDurably(temporary, target) : FileSystem::Change::Failed;
     if (renamed == FileSystem::Change::Failed) {
         if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
         if (target && !target->equals(s.fileName)) files->deleteFile(target);

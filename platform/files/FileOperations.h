@@ -31,6 +31,9 @@ struct FileOperations {
     int (*fstat)(int descriptor, struct stat* status);
     int (*stat)(const char* path, struct stat* status);
     int (*lstat)(const char* path, struct stat* status);
+    // Swaps what the two names stand for in one step (both must exist); EINVAL where the file system
+    // cannot, as renameat2 with RENAME_EXCHANGE answers.
+    int (*exchange)(const char* first, const char* second);
 };
 
 // The table in use, each failing call noted (below) on its way back.
