@@ -519,6 +519,8 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     if (!applied) {
         keepUnusableProgress(data);
         resetGame(true);
+        // The record the save built holds the game before the reset: the next save writes the new one.
+        reloaded = true;
     }
     current_mode_practice = practice;
     current_category = category;

@@ -71,7 +71,9 @@ public:
     // A slice outside data throws ArrayIndexOutOfBoundsException (null data is an empty record when
     // numBytes is 0, NullPointerException otherwise). RecordStoreFullException when the ids are used up
     // or the file cannot be rewritten; then nothing has changed, unless the new file is in place but
-    // could not be made durable, which the listeners hear of.
+    // could not be made durable, which the listeners hear of. RecordStoreException when another
+    // program wrote the file since this store read it: nothing is written over it, and the next change
+    // starts from that file.
     virtual int addRecord(const JavaPtr<JArray<signed char>>& data, int offset, int numBytes);
     virtual void addRecordListener(const JavaPtr<RecordListener>& listener);
     virtual void closeRecordStore();
@@ -392,6 +394,11 @@ private:
     static JavaPtr<::java::lang::String> rewriteTarget(RecordStore& store);
     // RecordStoreNotOpenException for a closed store, RecordStoreException for a deleted one.
     void checkOpen() const;
+    // checkOpen, and a store whose last change another program's file refused reads that file first.
+    void checkChangeable();
+    // After a rewrite that failed: RecordStoreException when another program's file refused it,
+    // RecordStoreFullException otherwise.
+    [[noreturn]] void throwRefusedChange() const;
     int headerSize() const { return StoreFileHeader::sizeFor(formatVersion); }
     int checksumSize() const { return formatVersion >= 1 ? 4 : 0; }
     bool formatIsWritable() const { return StoreFileHeader::isKnownFormat(formatVersion); }
