@@ -996,14 +996,12 @@ TEST_F(ProgressStore, AnotherSessionsCopyUnderTheSameStampIsToldByItsHeader) {
     play(2, 6);
     ASSERT_EQ(fileBytes(store()).size(), other.size());
     restart();
+    testsupport::FileOperationFaults timeless;
+    timeless.withoutTimes();
     canvas->loadSavedData();
     ASSERT_EQ(canvas->test_right, 6);
-    {
-        testsupport::FileOperationFaults timeless;
-        timeless.withoutTimes();
-        writeBytes(store(), other);
-        expectTheAnswerReadsTheCopy(other);
-    }
+    writeBytes(store(), other);
+    expectTheAnswerReadsTheCopy(other);
 }
 
 // A disk whose every read fails: one save and one start each retry within one bound for all their reads,
