@@ -61,8 +61,11 @@ void RecordStore::checkOpen() const {
 
 void RecordStore::checkChangeable() {
     checkOpen();
-    // A change refused because another program wrote the file was said; the next starts from that file.
-    if (replacedElsewhere) reloadAfterOutsideChange();
+    // A change refused because another program wrote the file was said; the next starts from that
+    // file, when it is a store of this name. An open store never makes a new file of its own accord.
+    if (!replacedElsewhere) return;
+    if (!getExistingRecordFilename(name)) throw RecordStoreException();
+    reloadAfterOutsideChange();
 }
 
 void RecordStore::throwRefusedChange() const {
