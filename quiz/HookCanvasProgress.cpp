@@ -398,11 +398,14 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data, bo
     } else if (outcome == StoreRead::Empty) {
         // Nothing to keep, and nothing to set aside: the new store goes beside it.
         for (const JavaPtr<String>& file : *last_store_read_files) {
-            // During play the game goes on as it is, and the next save writes it beside the empty file.
-            tellPlayer(ProgressNotice::Cause::Empty,
-                       "the saved progress was empty: " + dataDirectory() + "/" + file->val() +
-                           " holds no bytes" +
-                           (starting ? ", and the game starts afresh" : ", and the game goes on as it is"));
+            const std::string line =
+                "the saved progress was empty: " + dataDirectory() + "/" + file->val() + " holds no bytes";
+            // During play the game goes on as it is and the next save writes it beside the empty file:
+            // nothing is lost, and the box's "starts afresh" would be untrue.
+            if (starting)
+                tellPlayer(ProgressNotice::Cause::Empty, line + ", and the game starts afresh");
+            else
+                report(line + ", and the game goes on as it is");
         }
     }
     return outcome;
