@@ -987,8 +987,12 @@ public:
     int last_store_read_error = 0;
     // With Damaged, the damaged files; with Empty, the empty ones.
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_files;
-    // With Read, the older files of the same store found beside the one read, to be kept aside.
+    // With Read, the files of the same store found beside the one read, to be kept aside: written
+    // earlier, holding the same bytes, and damaged.
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_older;
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_duplicates;
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_damaged_copies;
+    JavaPtr<::java::lang::String> last_store_read_file;
 
     // "topics.dat" into categoryStrings, subsectionStrings and fresh practicedDBs; the start-up step
     // calls it. Throws IOException when the file is missing or does not hold 16 whole categories.
@@ -1038,7 +1042,10 @@ public:
     void keepUnusableProgress(JavaPtr<ByteArray>& data);
     // Reads the progress store once: the record into data (null when there is none), a damaged store
     // or damaged unnamed store files set aside and said. Unreadable leaves everything as it was.
-    StoreRead readProgressStore(JavaPtr<ByteArray>& data);
+    // starting: the game starts from what is read, rather than going on as it is.
+    StoreRead readProgressStore(JavaPtr<ByteArray>& data, bool starting);
+    // Sets aside the copies of the store found beside the one read, saying what became of each.
+    void setAsideOtherCopies();
     // The record's fields into the canvas; false (fields read by then kept) when it is cut or broken.
     bool applyProgressRecord(const JavaPtr<ByteArray>& data);
     // A save of a session whose stored progress could not be read reads it again first: false while

@@ -122,6 +122,13 @@ FileSystem::Change FileSystem::renameFileDurably(const JavaPtr<String>& from, co
     return synced ? Change::Done : Change::NotDurable;
 }
 
+int FileSystem::exchangeFiles(const JavaPtr<String>& first, const JavaPtr<String>& second) {
+    JavaPtr<String> a = dataPath(first);
+    JavaPtr<String> b = dataPath(second);
+    if (!a || !b) return EINVAL;
+    return platform::fileOperations().exchange(a->val(), b->val()) == 0 ? 0 : errno;
+}
+
 bool FileSystem::syncDirectory() {
     if (_savePathIs == nullptr) return false;
     // The parent of a path inside the directory is the directory itself.

@@ -49,6 +49,10 @@ public:
     bool renameFile(const JavaPtr<::java::lang::String>& from, const JavaPtr<::java::lang::String>& to);
     Change renameFileDurably(const JavaPtr<::java::lang::String>& from,
                              const JavaPtr<::java::lang::String>& to);
+    // Swaps the files the two names stand for in one step; 0, or the errno (EINVAL where the file
+    // system cannot swap, ENOENT when either is missing).
+    int exchangeFiles(const JavaPtr<::java::lang::String>& first,
+                      const JavaPtr<::java::lang::String>& second);
     // Puts the data directory's entries on the device (after creating a file); false on failure.
     bool syncDirectory();
 

@@ -344,27 +344,49 @@ bool HookCanvas::setAsideDamagedProgressStore() {
     }
 }
 
-HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
+void HookCanvas::setAsideOtherCopies() {
+    auto keep = [](const JavaPtr<String>& file, const char* suffix, bool damaged) {
+        std::string kept = "stays as " + dataDirectory() + "/" + file->val();
+        try {
+            const JavaPtr<String> aside = damaged ? RecordStore::setAsideStoreFile(file)
+                                                  : RecordStore::setAsideOlderStoreFile(file, suffix);
+            kept = "is kept as " + dataDirectory() + "/" + aside->val();
+        } catch (java::lang::Exception&) {
+            // Left where it is: the next start finds both again and decides the same.
+        }
+        return kept;
+    };
+    const std::string from = last_store_read_file ? last_store_read_file->val() : std::string("the other");
+    for (int32_t i = 0; last_store_read_older && i < last_store_read_older->length; ++i) {
+        const JavaPtr<String> older = last_store_read_older->data[i];
+        tellPlayer(ProgressNotice::Cause::OlderCopy, "two copies of the saved progress were found in " +
+                                                         dataDirectory() + ": the game goes on from " + from +
+                                                         ", saved last; " + older->val() +
+                                                         ", saved earlier, " + keep(older, ".older", false));
+    }
+    // The same bytes twice are one store: nothing to tell the player.
+    for (int32_t i = 0; last_store_read_duplicates && i < last_store_read_duplicates->length; ++i) {
+        const JavaPtr<String> copy = last_store_read_duplicates->data[i];
+        report("the saved progress in " + dataDirectory() +
+               " had a second file of the same bytes: " + copy->val() + " " + keep(copy, ".copy", false));
+    }
+    for (int32_t i = 0; last_store_read_damaged_copies && i < last_store_read_damaged_copies->length; ++i) {
+        const JavaPtr<String> damaged = last_store_read_damaged_copies->data[i];
+        tellPlayer(ProgressNotice::Cause::DamagedCopy,
+                   "two copies of the saved progress were found in " + dataDirectory() + " and " +
+                       damaged->val() + " is damaged: the game goes on from " + from + "; the damaged copy " +
+                       keep(damaged, nullptr, true));
+    }
+}
+
+HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data, bool starting) {
     data = nullptr;
     // The progress is one record. Two are left by a save of earlier versions (add the new record,
     // then delete the old) cut between its steps: the later in the file is the newer.
     const JavaPtr<RecordList> records = getRecordStoreDataMult(0);
     for (int32_t i = records ? records->length - 1 : -1; i >= 0 && !data; --i) data = records->data[i];
     const StoreRead outcome = last_store_read;
-    // Two files of the store: the newer was read, the older goes aside, kept and said.
-    for (int32_t i = 0;
-         outcome == StoreRead::Read && last_store_read_older && i < last_store_read_older->length; ++i) {
-        const JavaPtr<String> older = last_store_read_older->data[i];
-        std::string kept = "stays as " + dataDirectory() + "/" + older->val();
-        try {
-            kept = "is kept as " + dataDirectory() + "/" + RecordStore::setAsideOlderStoreFile(older)->val();
-        } catch (java::lang::Exception&) {
-            // Left where it is: the next start finds both again and again takes the newer.
-        }
-        tellPlayer(ProgressNotice::Cause::OlderCopy,
-                   "two copies of the saved progress were found in " + dataDirectory() +
-                       ": the game goes on from the newer; " + older->val() + ", the older, " + kept);
-    }
+    if (outcome == StoreRead::Read) setAsideOtherCopies();
     if (outcome == StoreRead::Damaged) {
         progress_store_damaged = true;
         progress_damaged_files = last_store_read_files;
@@ -376,9 +398,14 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data) {
     } else if (outcome == StoreRead::Empty) {
         // Nothing to keep, and nothing to set aside: the new store goes beside it.
         for (const JavaPtr<String>& file : *last_store_read_files) {
-            tellPlayer(ProgressNotice::Cause::Empty, "the saved progress was empty: " + dataDirectory() +
-                                                         "/" + file->val() +
-                                                         " holds no bytes, and the game starts afresh");
+            const std::string line =
+                "the saved progress was empty: " + dataDirectory() + "/" + file->val() + " holds no bytes";
+            // During play the game goes on as it is and the next save writes it beside the empty file:
+            // nothing is lost, and the box's "starts afresh" would be untrue.
+            if (starting)
+                tellPlayer(ProgressNotice::Cause::Empty, line + ", and the game starts afresh");
+            else
+                report(line + ", and the game goes on as it is");
         }
     }
     return outcome;
@@ -446,11 +473,11 @@ bool HookCanvas::applyProgressRecord(const JavaPtr<ByteArray>& data) {
 void HookCanvas::loadSavedData() {
     JavaPtr<ByteArray> data;
     platform::FileRetryBudget budget(kStartRetryBudget);
-    StoreRead outcome = readProgressStore(data);
+    StoreRead outcome = readProgressStore(data, true);
     for (int wait : kStartRetryWaitsMs) {
         if (outcome != StoreRead::Unreadable || AppMidlet::app_terminating.load()) break;
         if (!platform::FileRetryBudget::waitBeforeRetry(wait)) break;
-        outcome = readProgressStore(data);
+        outcome = readProgressStore(data, true);
     }
     if (outcome == StoreRead::Unreadable) {
         // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
@@ -483,7 +510,7 @@ void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
 bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cause) {
     reloaded = false;
     JavaPtr<ByteArray> data;
-    const StoreRead outcome = readProgressStore(data);
+    const StoreRead outcome = readProgressStore(data, false);
     if (outcome == StoreRead::Unreadable) return false;
     progress_store_held = false;
     save_failure_reported = 0;
@@ -495,6 +522,8 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     if (!applied) {
         keepUnusableProgress(data);
         resetGame(true);
+        // The record the save built holds the game before the reset: the next save writes the new one.
+        reloaded = true;
     }
     current_mode_practice = practice;
     current_category = category;

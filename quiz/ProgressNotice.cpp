@@ -31,8 +31,11 @@ std::string ProgressNotice::text(Cause cause) {
                    "another program). Quill did not write over it: the game goes on from it, and what "
                    "you did since it changed is not kept.";
         case Cause::OlderCopy:
-            return "Two copies of your saved progress were found. The game goes on from the newer one; "
-                   "the older copy is kept, in case you want it.";
+            return "Two copies of your saved progress were found. The game goes on from the one saved "
+                   "last; the other copy is kept, in case you want it.";
+        case Cause::DamagedCopy:
+            return "Two copies of your saved progress were found, and one was damaged. The game goes on "
+                   "from the other; the damaged copy is kept, in case it can be mended.";
     }
     return {};
 }

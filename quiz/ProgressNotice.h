@@ -17,7 +17,8 @@ public:
         Empty,             // the store file holds no bytes; the game starts afresh beside it
         ReadAgain,         // progress that could not be read has been read after all
         ChangedElsewhere,  // another program wrote the stored progress since it was read; read again
-        OlderCopy,         // two copies of the progress: the newer is used, the older kept aside
+        OlderCopy,         // two copies of the progress: the one saved last is used, the other kept aside
+        DamagedCopy,       // two copies, one damaged: the sound one is used, the damaged kept aside
     };
 
     static std::string text(Cause cause);

@@ -59,6 +59,20 @@ void RecordStore::checkOpen() const {
     if (isDeleted) throw RecordStoreException();
 }
 
+void RecordStore::checkChangeable() {
+    checkOpen();
+    // A change refused because another program wrote the file was said; the next starts from that
+    // file, when it is a store of this name. An open store never makes a new file of its own accord.
+    if (!replacedElsewhere) return;
+    if (!getExistingRecordFilename(name)) throw RecordStoreException();
+    reloadAfterOutsideChange();
+}
+
+void RecordStore::throwRefusedChange() const {
+    if (replacedElsewhere) throw RecordStoreException();
+    throw RecordStoreFullException();
+}
+
 long long RecordStore::getLastModified() {
     Guard guard(storeLock());
     return lastModified;
@@ -193,7 +207,7 @@ int RecordStore::addRecord(const JavaPtr<JArray<signed char>>& data, int offset,
     Rewrite outcome = Rewrite::Failed;
     {
         Guard guard(storeLock());
-        checkOpen();
+        checkChangeable();
         if (!formatIsWritable()) return -1;
         // Ids are 1 or more and never given out twice: a store whose ids ran out is full.
         if (nextRecordID < 1 || nextRecordID == INT_MAX) throw RecordStoreFullException();
@@ -203,7 +217,7 @@ int RecordStore::addRecord(const JavaPtr<JArray<signed char>>& data, int offset,
         outcome = replaceRSFileChunkLocked(*this, -1, 0, chunk);
         if (outcome == Rewrite::Failed) {
             nextRecordID = id;
-            throw RecordStoreFullException();
+            throwRefusedChange();
         }
     }
     recordChanged(0, id);
@@ -216,7 +230,7 @@ void RecordStore::setRecord(int recordId, const JavaPtr<JArray<signed char>>& ne
     Rewrite outcome = Rewrite::Failed;
     {
         Guard guard(storeLock());
-        checkOpen();
+        checkChangeable();
         // A record whose checksum fails can still be replaced: refusing would leave it in the way for good.
         JavaPtr<JArray<signed char>> image;
         FoundRecord found = locateRecord(recordId, &image);
@@ -224,7 +238,7 @@ void RecordStore::setRecord(int recordId, const JavaPtr<JArray<signed char>>& ne
         JavaPtr<JArray<signed char>> chunk = buildChunk(recordId, newData, offset, numBytes);
         outcome = replaceRSFileChunkLocked(*this, found.offset, found.data->length + 8 + checksumSize(),
                                            chunk, image);
-        if (outcome == Rewrite::Failed) throw RecordStoreFullException();
+        if (outcome == Rewrite::Failed) throwRefusedChange();
     }
     recordChanged(1, recordId);
     if (outcome != Rewrite::Done) throw RecordStoreFullException();
@@ -234,7 +248,7 @@ void RecordStore::deleteRecord(int recordId) {
     Rewrite outcome = Rewrite::Failed;
     {
         Guard guard(storeLock());
-        checkOpen();
+        checkChangeable();
         JavaPtr<JArray<signed char>> image;
         FoundRecord found = locateRecord(recordId, &image);
         if (!formatIsWritable()) return;

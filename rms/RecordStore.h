@@ -7,7 +7,10 @@
 // in RecordStoreRegistry.cpp.
 #pragma once
 
+#include <atomic>
+#include <initializer_list>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,7 +71,9 @@ public:
     // A slice outside data throws ArrayIndexOutOfBoundsException (null data is an empty record when
     // numBytes is 0, NullPointerException otherwise). RecordStoreFullException when the ids are used up
     // or the file cannot be rewritten; then nothing has changed, unless the new file is in place but
-    // could not be made durable, which the listeners hear of.
+    // could not be made durable, which the listeners hear of. RecordStoreException when another
+    // program wrote the file since this store read it: nothing is written over it, and the next change
+    // starts from that file.
     virtual int addRecord(const JavaPtr<JArray<signed char>>& data, int offset, int numBytes);
     virtual void addRecordListener(const JavaPtr<RecordListener>& listener);
     virtual void closeRecordStore();
@@ -175,14 +180,20 @@ public:
     static JavaPtr<::java::lang::String> setAsideStoreFile(const JavaPtr<::java::lang::String>& fileName);
     // What one decision on a store's files found: the store read (its records), no file of it, its file
     // damaged or a store file empty (files names them), the files unreadable, or changing under two
-    // readings. With Read, older names the files of the same store that an earlier session left beside
-    // the newer one (by the header's version), which the caller sets aside (setAsideOlderStoreFile).
+    // readings (or still being written: see settlingNs). With Read, beside the file read: older names
+    // the sound files of the same store written before it (the header's lastModified, then its
+    // version), duplicates those holding its very bytes, and damagedCopies those of its name that are
+    // damaged; the caller sets them aside (setAsideOlderStoreFile, setAsideStoreFile).
     enum class Found { Read, Missing, Damaged, Empty, Unreadable, Changed };
     struct StoreDecision {
         Found found = Found::Unreadable;
         JavaPtr<JArray<JavaPtr<JArray<signed char>>>> records;
         JavaPtr<StringArray> files;
         JavaPtr<StringArray> older;
+        JavaPtr<StringArray> duplicates;
+        JavaPtr<StringArray> damagedCopies;
+        // With Read, the file read.
+        JavaPtr<::java::lang::String> fileRead;
         // With Unreadable or Changed, the errno of the call that failed (or a code of
         // platform/files/FileOperations.h), 0 when none is known.
         int error = 0;
@@ -197,9 +208,15 @@ public:
     static StoreDecision decideStore(const JavaPtr<::java::lang::String>& storeName,
                                      const std::vector<JavaPtr<::java::lang::String>>& ownNames);
     // Moves a store file an earlier reading found older than another of its store to the file name and
-    // ".older" (then a number), kept for whoever wants it. RecordStoreException when it cannot be moved.
-    static JavaPtr<::java::lang::String> setAsideOlderStoreFile(
-        const JavaPtr<::java::lang::String>& fileName);
+    // suffix (then a number), kept for whoever wants it. RecordStoreException when it cannot be moved.
+    static JavaPtr<::java::lang::String> setAsideOlderStoreFile(const JavaPtr<::java::lang::String>& fileName,
+                                                                const char* suffix = ".older");
+    // A store file last written less than settlingNs before now (fileClockNs, in ns since the epoch as
+    // file times are) may be one another program is still writing: its damage or emptiness decides
+    // nothing yet. Tests put their own; set while no other thread works on stores.
+    static std::atomic<long long (*)()> fileClockNs;
+    static std::atomic<long long> settlingNs;
+    static constexpr long long kSettlingNs = 2'000'000'000LL;
     // Grows the registry's pointer array: std::realloc, or a test's that fails.
     static void* (*registryAllocator)(void* block, size_t bytes);
     // Drops every store object and lets go of the directory lock. Tear-down only.
@@ -318,9 +335,20 @@ private:
     // Whether the file under fileName is still the one this store last read or wrote: the header's
     // version and time in image (the whole file, when given), and its stamp, or else the very bytes.
     bool fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* image) const;
-    // FNV-1a over the bytes, going on from digest (a digest of the bytes before them).
-    static unsigned long long digestOf(const signed char* bytes, size_t length,
-                                       unsigned long long digest = 14695981039346656037ULL);
+    // XXH3 over the pieces in turn, as over one run of their bytes.
+    static unsigned long long digestOf(std::initializer_list<std::span<const signed char>> pieces);
+    // Whether the file under fileName is, at the last moment before a rewrite replaces it, still the
+    // one the rewrite read: the stamp it had then (read), or else the same bytes (readHead: the header
+    // as read, before the rewrite patched image's copy of it). Null image: the stamp alone.
+    bool stillTheFileRead(const platform::FileStamp& read, const std::vector<signed char>& readHead,
+                          const JArray<signed char>* image) const;
+    // Whether the file a swap put under swappedOut is the one the rewrite read (imageStamp, or else
+    // the same bytes).
+    bool cameOutAsRead(const JavaPtr<::java::lang::String>& swappedOut,
+                       const std::vector<signed char>& readHead, const JArray<signed char>* image) const;
+    // Whether the file holds the bytes read: readHead, then image's after it.
+    static bool sameBytesAs(const JavaPtr<::java::lang::String>& file,
+                            const std::vector<signed char>& readHead, const JArray<signed char>* image);
     // Reads the store's file again after another program changed it: the scan finds it, its header is
     // loaded. A store whose files are all gone starts a new file.
     void reloadAfterOutsideChange();
@@ -366,6 +394,11 @@ private:
     static JavaPtr<::java::lang::String> rewriteTarget(RecordStore& store);
     // RecordStoreNotOpenException for a closed store, RecordStoreException for a deleted one.
     void checkOpen() const;
+    // checkOpen, and a store whose last change another program's file refused reads that file first.
+    void checkChangeable();
+    // After a rewrite that failed: RecordStoreException when another program's file refused it,
+    // RecordStoreFullException otherwise.
+    [[noreturn]] void throwRefusedChange() const;
     int headerSize() const { return StoreFileHeader::sizeFor(formatVersion); }
     int checksumSize() const { return formatVersion >= 1 ? 4 : 0; }
     bool formatIsWritable() const { return StoreFileHeader::isKnownFormat(formatVersion); }

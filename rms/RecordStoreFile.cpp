@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
 
 #include "library/DataInputStream.h"
 #include "library/DataOutputStream.h"
@@ -112,12 +116,42 @@ platform::FileStamp RecordStore::stampOfStoreFile(const JavaPtr<String>& storeFi
     return file->hasUsablePath() ? platform::stampOf(file->path->val()) : platform::FileStamp{};
 }
 
-unsigned long long RecordStore::digestOf(const signed char* bytes, size_t length, unsigned long long digest) {
-    for (size_t i = 0; i < length; ++i) {
-        digest ^= static_cast<unsigned char>(bytes[i]);
-        digest *= 1099511628211ULL;
-    }
-    return digest;
+unsigned long long RecordStore::digestOf(std::initializer_list<std::span<const signed char>> pieces) {
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    for (const std::span<const signed char>& piece : pieces)
+        XXH3_64bits_update(&state, piece.data(), piece.size());
+    return XXH3_64bits_digest(&state);
+}
+
+bool RecordStore::cameOutAsRead(const JavaPtr<String>& swappedOut, const std::vector<signed char>& readHead,
+                                const JArray<signed char>* image) const {
+    // The swap itself moves the file's ctime: its identity, size and last write tell it.
+    const platform::FileStamp out = stampOfStoreFile(swappedOut);
+    if (out.known && imageStamp.known && out.device == imageStamp.device && out.inode == imageStamp.inode &&
+        out.size == imageStamp.size && out.modifiedNs == imageStamp.modifiedNs)
+        return true;
+    return sameBytesAs(swappedOut, readHead, image);
+}
+
+bool RecordStore::sameBytesAs(const JavaPtr<String>& file, const std::vector<signed char>& readHead,
+                              const JArray<signed char>* image) {
+    // A stamp moves without a write too (a mode or a link changed, the same bytes copied back): only
+    // other bytes are another program's file.
+    if (image == nullptr) return false;
+    platform::FileRead outcome;
+    const JavaPtr<JArray<signed char>> bytes = readFileBytes(file, SIZE_MAX, outcome);
+    const size_t head = readHead.size();
+    return bytes && bytes->length == image->length && static_cast<size_t>(bytes->length) >= head &&
+           std::equal(readHead.begin(), readHead.end(), bytes->data) &&
+           std::equal(image->data + head, image->data + image->length, bytes->data + head);
+}
+
+bool RecordStore::stillTheFileRead(const platform::FileStamp& read, const std::vector<signed char>& readHead,
+                                   const JArray<signed char>* image) const {
+    const platform::FileStamp now = stampOfStoreFile(fileName);
+    if (now.known && now == read) return true;
+    return sameBytesAs(fileName, readHead, image);
 }
 
 bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* image) const {
@@ -133,7 +167,7 @@ bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<
     // A stamp moves without a write too (a mode or a link changed, the same bytes copied back): taking
     // that for another program's store would throw away the answer being saved.
     return sameStamp ||
-           (fileDigestKnown && digestOf(image->data, static_cast<size_t>(image->length)) == fileDigest);
+           (fileDigestKnown && digestOf({{image->data, static_cast<size_t>(image->length)}}) == fileDigest);
 }
 
 JavaPtr<String> RecordStore::freeStoreFileName() {
@@ -494,18 +528,20 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     if (!out) return Rewrite::Failed;
     bool copied = false;
     unsigned long long digest = 0;
+    std::vector<signed char> readHead;
     if (image) {
         // The image is this change's own copy: the header is patched in place and the new file goes
         // out in three writes.
+        readHead.assign(image->data, image->data + header);
         patched.patch(image->data, s.name);
         const long long resume = position + replaced;
         out->write(image, 0, static_cast<int>(position));
         if (chunkLength > 0) out->write(chunk, 0, chunkLength);
         if (total > resume) out->write(image, static_cast<int>(resume), static_cast<int>(total - resume));
-        digest = digestOf(image->data, static_cast<size_t>(position));
-        if (chunkLength > 0) digest = digestOf(chunk->data, static_cast<size_t>(chunkLength), digest);
-        if (total > resume)
-            digest = digestOf(image->data + resume, static_cast<size_t>(total - resume), digest);
+        digest =
+            digestOf({{image->data, static_cast<size_t>(position)},
+                      {chunk ? chunk->data : nullptr, static_cast<size_t>(chunkLength)},
+                      {image->data + resume, static_cast<size_t>(std::max<long long>(total - resume, 0))}});
         copied = true;
     } else {
         JavaPtr<FileInputStream> in = jnew<FileInputStream>(jnew<File>(s.fileName));
@@ -549,8 +585,47 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     // that makes the rename durable then makes their removal durable too, and whatever happens
     // between, the store is found as it was or as it becomes.
     if (target && s.leftoversMayExist) s.leftoversMayExist = !s.removeLeftoverTemporaries(temporary);
-    const FileSystem::Change renamed =
-        target ? files->renameFileDurably(temporary, target) : FileSystem::Change::Failed;
+    // Writing and syncing the new file takes milliseconds, long enough for another program to put its
+    // copy in place. The new file is swapped in, in one step, and what came out is looked at: a file
+    // other than the one read is swapped back, to be read before anything is written over it.
+    FileSystem::Change renamed = FileSystem::Change::Failed;
+    const int swapped =
+        target && target->equals(s.fileName) ? files->exchangeFiles(temporary, target) : EINVAL;
+    if (target && swapped == 0) {
+        if (!s.cameOutAsRead(temporary, readHead, image.get())) {
+            if (files->exchangeFiles(temporary, target) == 0) {
+                if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
+            } else {
+                // Theirs is kept under a name of its own, or at least never removed as a leftover here.
+                try {
+                    moveAside(temporary, ".changed");
+                } catch (RecordStoreException&) {
+                    s.leftoversMayExist = false;
+                }
+            }
+            s.replacedElsewhere = true;
+            platform::noteFileFailure(platform::kStoreReplaced);
+            return Rewrite::Failed;
+        }
+        // The old file goes, and the directory sync makes the swap durable with its removal.
+        renamed = files->deleteFileDurably(temporary);
+        if (renamed == FileSystem::Change::Failed) {
+            s.leftoversMayExist = true;
+            renamed = files->syncDirectory() ? FileSystem::Change::Done : FileSystem::Change::NotDurable;
+        }
+    } else if (target &&
+               (swapped == EINVAL || swapped == ENOSYS || swapped == ENOTSUP || swapped == ENOENT)) {
+        // No swap here (a file system without it, a new name, a file gone): the file is looked at
+        // again as late as can be, just before the rename.
+        if (!s.stillTheFileRead(s.imageStamp, readHead, image.get())) {
+            s.replacedElsewhere = true;
+            platform::noteFileFailure(platform::kStoreReplaced);
+            if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
+            if (!target->equals(s.fileName)) files->deleteFile(target);
+            return Rewrite::Failed;
+        }
+        renamed = files->renameFileDurably(temporary, target);
+    }
     if (renamed == FileSystem::Change::Failed) {
         if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
         if (target && !target->equals(s.fileName)) files->deleteFile(target);

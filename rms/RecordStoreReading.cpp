@@ -1,6 +1,7 @@
 // RecordStore's one-pass reading of the data directory: every file that could be a store read once,
 // whole, so that a caller decides what a store holds from one picture of it, and can take a second
 // picture to see whether what it found damaged stays so.
+#include <time.h>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -134,7 +135,7 @@ void RecordStore::registerStoreRead(const FileReading& file) {
         held.fileStamp = file.stamp;
         held.fileDigestKnown = file.whole && file.image;
         if (held.fileDigestKnown)
-            held.fileDigest = digestOf(file.image->data, static_cast<size_t>(file.image->length));
+            held.fileDigest = digestOf({{file.image->data, static_cast<size_t>(file.image->length)}});
         held.isValid = true;
         held.replacedElsewhere = false;
         return;
@@ -149,7 +150,7 @@ void RecordStore::registerStoreRead(const FileReading& file) {
     store->fileStamp = file.stamp;
     store->fileDigestKnown = file.whole && file.image;
     if (store->fileDigestKnown)
-        store->fileDigest = digestOf(file.image->data, static_cast<size_t>(file.image->length));
+        store->fileDigest = digestOf({{file.image->data, static_cast<size_t>(file.image->length)}});
     store->isValid = true;
     store->listeners = jnew<JArray<JavaPtr<RecordListener>>>(0);
     auto** grown = static_cast<JavaPtr<RecordStore>**>(registryAllocator(
@@ -160,7 +161,7 @@ void RecordStore::registerStoreRead(const FileReading& file) {
     referencedRecordStores[numReferencedRecordStores++] = new JavaPtr<RecordStore>(store);
 }
 
-JavaPtr<String> RecordStore::setAsideOlderStoreFile(const JavaPtr<String>& storeFile) {
+JavaPtr<String> RecordStore::setAsideOlderStoreFile(const JavaPtr<String>& storeFile, const char* suffix) {
     JavaPtr<RecordStore> dropped;
     std::lock_guard<std::mutex> guard(storeLock());
     lockDataDirectory();
@@ -170,7 +171,7 @@ JavaPtr<String> RecordStore::setAsideOlderStoreFile(const JavaPtr<String>& store
         if (held != nullptr && (*held)->fileName && (*held)->fileName->equals(storeFile))
             throw RecordStoreException();
     }
-    return moveAside(storeFile, ".older");
+    return moveAside(storeFile, suffix);
 }
 
 JavaPtr<String> RecordStore::setAsideStoreFile(const JavaPtr<String>& storeFile) {
@@ -199,7 +200,42 @@ bool laterVersion(int a, int b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) > 0;
 }
 
+// Whether a was written after b: the time its header carries, then its version. The number of saves
+// says nothing of when: an old game played long beside a new one has more.
+bool writtenLater(const RecordStore::FileReading& a, const RecordStore::FileReading& b) {
+    if (a.header.lastModified != b.header.lastModified) return a.header.lastModified > b.header.lastModified;
+    return laterVersion(a.header.version, b.header.version);
+}
+
+bool sameBytes(const RecordStore::FileReading& a, const RecordStore::FileReading& b) {
+    return a.image && b.image && a.image->length == b.image->length &&
+           std::equal(a.image->data, a.image->data + a.image->length, b.image->data);
+}
+
+long long systemClockNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Whether a file of the reading was written less than the settling time ago.
+bool stillBeingWritten(const RecordStore::DirectoryReading& reading, const JArray<JavaPtr<String>>& names) {
+    const long long now = RecordStore::fileClockNs.load()();
+    const long long settling = RecordStore::settlingNs.load();
+    for (const JavaPtr<String>& name : names) {
+        for (const RecordStore::FileReading& file : reading.files) {
+            // A time ahead of the clock is no later write than one a moment ago.
+            if (file.fileName->equals(name) && file.stamp.known && now - file.stamp.modifiedNs < settling)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::atomic<long long (*)()> RecordStore::fileClockNs{systemClockNs};
+std::atomic<long long> RecordStore::settlingNs{kSettlingNs};
 
 RecordStore::Found RecordStore::decideFromReading(const DirectoryReading& reading,
                                                   const JavaPtr<String>& name,
@@ -213,24 +249,30 @@ RecordStore::Found RecordStore::decideFromReading(const DirectoryReading& readin
             return Found::Unreadable;
         }
         // Two regular files of one store: a session saved into a second while the first could not be
-        // listed. The newer by the header's version is the store; the others are kept aside.
-        std::vector<const FileReading*> copies;
+        // listed, or a copy put in beside it. The one written last (the header's time, its version
+        // only for a tie) is the store; a copy of its very bytes is the same store, and a copy that
+        // does not read sound is damaged, whichever it is.
+        std::vector<const FileReading*> copies, sound;
         for (const FileReading& file : reading.files) {
-            if (!file.temporary && file.storeName->equals(name)) copies.push_back(&file);
+            if (file.temporary || !file.storeName->equals(name)) continue;
+            copies.push_back(&file);
+            if (file.whole && recordsOf(file)) sound.push_back(&file);
         }
-        if (copies.size() > 1) {
+        if (copies.size() > 1 && !sound.empty()) {
             const FileReading* newest = nullptr;
+            for (const FileReading* copy : sound) {
+                if (newest == nullptr || writtenLater(*copy, *newest)) newest = copy;
+            }
             for (const FileReading* copy : copies) {
-                if (!copy->whole || !recordsOf(*copy)) continue;
-                if (newest == nullptr || laterVersion(copy->header.version, newest->header.version))
-                    newest = copy;
+                if (copy == newest) continue;
+                if (std::find(sound.begin(), sound.end(), copy) == sound.end())
+                    decision.damagedCopies->append(copy->fileName);
+                else if (sameBytes(*copy, *newest))
+                    decision.duplicates->append(copy->fileName);
+                else
+                    decision.older->append(copy->fileName);
             }
-            if (newest != nullptr) {
-                for (const FileReading* copy : copies) {
-                    if (copy != newest) decision.older->append(copy->fileName);
-                }
-                found = newest;
-            }
+            found = newest;
         }
         // A record list answers only from a store read whole whose every record holds.
         decision.records = recordsOf(*found);
@@ -239,7 +281,13 @@ RecordStore::Found RecordStore::decideFromReading(const DirectoryReading& readin
             return Found::Read;
         }
         decision.older = jnew<StringArray>(0);
-        decision.files->append(found->fileName);
+        decision.duplicates = jnew<StringArray>(0);
+        decision.damagedCopies = jnew<StringArray>(0);
+        // Every file of the name is damaged: all are set aside and said.
+        for (const FileReading& file : reading.files) {
+            if (!file.temporary && file.storeName->equals(name)) decision.files->append(file.fileName);
+        }
+        if (decision.files->length == 0) decision.files->append(found->fileName);
         return Found::Damaged;
     }
     // No store carries the name. A store file damaged in its magic, format, name or any header field
@@ -282,6 +330,8 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
     StoreDecision decision;
     decision.files = jnew<StringArray>(0);
     decision.older = jnew<StringArray>(0);
+    decision.duplicates = jnew<StringArray>(0);
+    decision.damagedCopies = jnew<StringArray>(0);
     platform::takeLastFileFailure();
     try {
         // Everything is decided from one reading. Damage, an empty file, no store at all or a store of
@@ -292,15 +342,27 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
         const FileReading* chosen = nullptr;
         decision.found = decideFromReading(reading, storeName, ownNames, decision, chosen);
         const bool noRecords = decision.found == Found::Read && decision.records->length == 0;
+        const bool damagedCopy = decision.found == Found::Read && decision.damagedCopies->length > 0;
         const bool final = decision.found == Found::Damaged || decision.found == Found::Empty ||
-                           decision.found == Found::Missing || noRecords;
+                           decision.found == Found::Missing || noRecords || damagedCopy;
         if (final && !readStoreFiles().sameAs(reading)) {
             decision.found = Found::Changed;
             platform::noteFileFailure(platform::kFileChanged);
         }
+        // A copy paused half-way reads the same twice: damage and emptiness are decided only on files
+        // left alone for a while. The caller reads again, within its own bound.
+        JavaPtr<StringArray> decided = decision.damagedCopies;
+        if (decision.found == Found::Damaged || decision.found == Found::Empty) decided = decision.files;
+        if (decision.found != Found::Changed && stillBeingWritten(reading, *decided)) {
+            decision.found = Found::Changed;
+            platform::noteFileFailure(platform::kStillWritten);
+        }
         // The next change starts from this reading rather than a scan of its own, which could see the
         // files otherwise (a bit flipped on its way) and make a second store of the name.
-        if (decision.found == Found::Read) registerStoreRead(*chosen);
+        if (decision.found == Found::Read) {
+            registerStoreRead(*chosen);
+            decision.fileRead = chosen->fileName;
+        }
         if (decision.found == Found::Missing || decision.found == Found::Empty ||
             decision.found == Found::Damaged)
             registerStoreMissing(storeName);
@@ -316,6 +378,8 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
     if (decision.found != Found::Read) {
         decision.records = nullptr;
         decision.older = jnew<StringArray>(0);
+        decision.duplicates = jnew<StringArray>(0);
+        decision.damagedCopies = jnew<StringArray>(0);
     }
     if (decision.found != Found::Damaged && decision.found != Found::Empty)
         decision.files = jnew<StringArray>(0);

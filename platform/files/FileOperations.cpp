@@ -31,8 +31,13 @@ int systemLstat(const char* path, struct stat* status) {
     return ::lstat(path, status);
 }
 
-const FileOperations systemTable = {systemOpen, ::write,     ::fsync, ::close,     std::rename, ::unlink,
-                                    systemList, ::fdatasync, ::read,  systemFstat, systemStat,  systemLstat};
+int systemExchange(const char* first, const char* second) {
+    return ::renameat2(AT_FDCWD, first, AT_FDCWD, second, RENAME_EXCHANGE);
+}
+
+const FileOperations systemTable = {systemOpen, ::write,     ::fsync,       ::close, std::rename,
+                                    ::unlink,   systemList,  ::fdatasync,   ::read,  systemFstat,
+                                    systemStat, systemLstat, systemExchange};
 
 std::atomic<const FileOperations*> tableInUse{&systemTable};
 
@@ -64,6 +69,13 @@ const FileOperations notingTable = {
     [](int descriptor, struct stat* status) { return noted(inUse().fstat(descriptor, status)); },
     [](const char* path, struct stat* status) { return noted(inUse().stat(path, status)); },
     [](const char* path, struct stat* status) { return noted(inUse().lstat(path, status)); },
+    [](const char* first, const char* second) {
+        if (inUse().exchange == nullptr) {
+            errno = EINVAL;
+            return -1;
+        }
+        return noted(inUse().exchange(first, second));
+    },
 };
 
 }  // namespace
@@ -87,6 +99,7 @@ std::string fileFailureText(int error) {
     if (error == kReadEndedEarly) return "the file ended before its length";
     if (error == kFileChanged) return "the file changed while it was read";
     if (error == kStoreReplaced) return "another program changed the file since it was read";
+    if (error == kStillWritten) return "the file is still being written";
     return std::strerror(error);
 }
 

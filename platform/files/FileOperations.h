@@ -31,6 +31,9 @@ struct FileOperations {
     int (*fstat)(int descriptor, struct stat* status);
     int (*stat)(const char* path, struct stat* status);
     int (*lstat)(const char* path, struct stat* status);
+    // Swaps what the two names stand for in one step (both must exist); EINVAL where the file system
+    // cannot, as renameat2 with RENAME_EXCHANGE answers.
+    int (*exchange)(const char* first, const char* second);
 };
 
 // The table in use, each failing call noted (below) on its way back.
@@ -55,6 +58,7 @@ inline constexpr int kWroteNothing = -1;    // a write that answered 0
 inline constexpr int kReadEndedEarly = -2;  // a read that found the end before the file's length
 inline constexpr int kFileChanged = -3;     // a file that grew while it was read
 inline constexpr int kStoreReplaced = -4;   // a store file another program wrote since this one read it
+inline constexpr int kStillWritten = -5;    // a store file written moments ago, maybe not yet whole
 // The reason in a few words: the system's text for an errno, ours for the codes above.
 std::string fileFailureText(int error);
 

@@ -91,7 +91,11 @@ bool makePrivateDirectory(const std::string& path, std::string& error) {
         }
     }
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    if (stat(path.c_str(), &status) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode)) {
         error = path + " is not a directory";
         return false;
     }

@@ -92,7 +92,15 @@ int openRegularFileForWriting(const char* path, WriteMode mode) {
     int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
     if (mode == WriteMode::Append) flags |= O_APPEND;
     if (mode == WriteMode::CreateNew) flags |= O_EXCL;
-    return keepRegularFile(fileOperations().open(path, flags, 0666), mode == WriteMode::Truncate);
+    const int opened = fileOperations().open(path, flags, 0666);
+    const int descriptor = keepRegularFile(opened, mode == WriteMode::Truncate);
+    if (opened >= 0 && descriptor < 0 && mode == WriteMode::CreateNew) {
+        // The file was made here and is of no use: it goes, rather than stay behind empty.
+        const int saved = errno;
+        fileOperations().unlink(path);
+        errno = saved;
+    }
+    return descriptor;
 }
 
 bool writeFully(int descriptor, const void* bytes, size_t count) {

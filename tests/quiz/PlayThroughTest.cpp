@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -403,6 +404,9 @@ TEST_F(PlayThrough, DamagedStoreFileIsKeptAndSaidAndTheNextSavesSurviveARestart)
         const std::vector<Path> files = storeFiles();
         ASSERT_EQ(files.size(), 1u);
         damage.apply(files[0]);
+        // Damaged a while ago: a file written a moment ago may be a copy still being written.
+        std::filesystem::last_write_time(
+            files[0], std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
         const std::string damaged = fileBytes(files[0]);
 
         testing::internal::CaptureStderr();

@@ -2,9 +2,13 @@
 // the file calls failing where a test says: a read that fails is never taken for lost progress, a
 // damaged store is kept under a name of its own and said, a start that could not read tries again
 // before each save and goes on from what it then reads, and a save's failure names its own cause.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -767,3 +771,261 @@ TEST_F(ProgressStore, AnEmptyFileReplacedBetweenTheTwoReadingsIsNoEmptyStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The store file's bytes with its header saying this version and time, its checksum made to hold.
+std::string withHeader(const std::string& bytes, int version, long long lastModified) {
+    using javax::microedition::rms::StoreFileHeader;
+    std::vector<signed char> image(bytes.begin(), bytes.end());
+    StoreFileHeader header;
+    bool whole = false;
+    EXPECT_TRUE(header.readFrom(image.data(), static_cast<long long>(image.size()), whole) && whole);
+    header.version = version;
+    header.lastModified = lastModified;
+    header.patch(image.data(), testsupport::jstr("QUILL1"));
+    return std::string(image.begin(), image.end());
+}
+
+}  // namespace
+
+// Two files of one store, as a player puts an old game back beside the current one: the file written
+// last is read (the header's time; the number of saves says nothing of when), wherever it lies; a copy
+// of the same bytes is the same store, set aside without a word; a damaged copy is said as damaged,
+// whichever it is, and the sound one read. What the player is told is what happened.
+TEST_F(ProgressStore, TwoFilesOfOneStoreTheOneWrittenLastIsReadAndEveryWordIsTrue) {
+    play(2, 5);
+    const std::string current = withHeader(fileBytes(store()), 3, 2'000'000'000'000LL);
+    play(1, 8);
+    // Played longer (more saves), but written before the current game.
+    const std::string oldGame = withHeader(fileBytes(store()), 40, 1'000'000'000'000LL);
+    std::string damaged = current;
+    damaged[damaged.size() - 2] ^= 0x40;
+    using Cause = ProgressNotice::Cause;
+    struct Case {
+        const char* name;
+        std::string rs1, rs2;
+        int right;                // what the game goes on from: 5 the current game, 8 the old one
+        const char* asideSuffix;  // the other file, kept under this name ("" when none is kept)
+        Cause cause;              // the one notice shown
+        bool anyNotice;
+    };
+    const Case cases[] = {
+        {"the current game in rs_1, the old in rs_2", current, oldGame, 5, ".older", Cause::OlderCopy, true},
+        {"the old game in rs_1, the current in rs_2", oldGame, current, 5, ".older", Cause::OlderCopy, true},
+        {"the same bytes twice", current, current, 5, ".copy", Cause::OlderCopy, false},
+        {"the current game damaged in rs_1", damaged, oldGame, 8, ".damaged", Cause::DamagedCopy, true},
+        {"the current game damaged in rs_2", oldGame, damaged, 8, ".damaged", Cause::DamagedCopy, true},
+        {"the old game damaged beside the current", current, damaged, 5, ".damaged", Cause::DamagedCopy,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearData();
+        writeBytes(data() / "rs_1", c.rs1);
+        writeBytes(data() / "rs_2", c.rs2);
+        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+        platform::setCurrentHost(host.get());
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(canvas->test_right, c.right) << said;
+        const std::string read = c.right == 5 ? current : oldGame;
+        const std::string readFile = fileBytes(data() / "rs_1") == read ? "rs_1" : "rs_2";
+        const std::string other = readFile == "rs_1" ? "rs_2" : "rs_1";
+        std::vector<std::string> expected{readFile, other + c.asideSuffix};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(storeFiles(), expected) << said;
+        EXPECT_EQ(fileBytes(data() / (other + c.asideSuffix)), readFile == "rs_1" ? c.rs2 : c.rs1);
+        const std::vector<std::string> notices = host->noticesShown();
+        EXPECT_EQ(notices.size(), c.anyNotice ? 1u : 0u) << said;
+        if (c.anyNotice) {
+            EXPECT_EQ(occurrences(notices, ProgressNotice::text(c.cause)), 1u) << said;
+        }
+        // Nothing said starts afresh, and a copy said older was written before the one read.
+        EXPECT_EQ(said.find("afresh"), std::string::npos) << said;
+        if (c.cause == Cause::OlderCopy && c.anyNotice) {
+            EXPECT_NE(said.find("the game goes on from " + readFile + ", saved last; " + other),
+                      std::string::npos)
+                << said;
+        }
+        play(canvas->level, canvas->test_right + 1);
+        expectFoundAfterRestart(canvas->level, c.right + 1);
+    }
+}
+
+// Another program writing the store at any file call of the start or of the first two saves: it empties
+// the file and fills it a few calls later (a copy tool), writes half and the rest later (a writer that
+// pauses), renames a whole copy over it, or writes the same bytes back. Once the writer is done, a
+// restart finds every answer a save confirmed, or the player was told why not; the other program's copy
+// is read or kept; nothing sound is set aside as damaged; nothing said is untrue.
+TEST_F(ProgressStore, AnotherProgramWritingTheStoreAtAnyFileCallLosesNothingUnsaidAndSaysNothingUntrue) {
+    play(3, 9);
+    const std::string copy = fileBytes(store());
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    int calls = 0;
+    restart();
+    {
+        testsupport::FileOperationFaults counting;
+        canvas->loadSavedData();
+        play(canvas->level, canvas->test_right + 1);
+        play(canvas->level, canvas->test_right + 1);
+        calls = counting.allCalls();
+    }
+    ASSERT_GT(calls, 20);
+    // The writer's pause, in the program's file calls: longer than both readings of a start.
+    constexpr int kPause = 24;
+    enum class Writer { EmptiedThenFilled, HalfThenRest, RenamedOver, SameBytesBack };
+    const std::pair<Writer, const char*> writers[] = {
+        {Writer::EmptiedThenFilled, "emptied, then filled"},
+        {Writer::HalfThenRest, "half written, then the rest"},
+        {Writer::RenamedOver, "a copy renamed over it"},
+        {Writer::SameBytesBack, "the same bytes written back in place"}};
+    // A file written moments ago is one still being written, as in the program.
+    javax::microedition::rms::RecordStore::settlingNs = javax::microedition::rms::RecordStore::kSettlingNs;
+    for (const auto& [writer, name] : writers) {
+        for (int at = 0; at < calls; ++at) {
+            SCOPED_TRACE(std::string(name) + " at call " + std::to_string(at));
+            clearData();
+            writeBytes(store(), saved);
+            fs::last_write_time(store(), fs::file_time_type::clock::now() - std::chrono::minutes(1));
+            host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+            platform::setCurrentHost(host.get());
+            restart();
+            const fs::path target = store();
+            std::string theirs = copy;
+            // After the session's last replace, their write is simply the newest: nothing to say.
+            int replacesAtAction = -1, replacesAtEnd = -1;
+            // The writer holds its file open between its two steps, as a copy tool does.
+            int descriptor = -1;
+            std::string rest;
+            auto finish = [&] {
+                if (descriptor < 0) return;
+                EXPECT_EQ(::write(descriptor, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+                ::close(descriptor);
+                descriptor = -1;
+            };
+            int readRight = -1;
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileOperationFaults faults;
+                faults.beforeCall(at, [&] {
+                    replacesAtAction = faults.callsOf(testsupport::FileOperationFaults::Kind::Rename);
+                    if (writer == Writer::SameBytesBack) {
+                        if (fs::exists(target)) writeBytes(target, fileBytes(target));
+                        return;
+                    }
+                    if (writer == Writer::RenamedOver) {
+                        writeBytes(data() / "copy", theirs);
+                        fs::rename(data() / "copy", target);
+                        return;
+                    }
+                    descriptor = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                    ASSERT_GE(descriptor, 0);
+                    const size_t first = writer == Writer::HalfThenRest ? theirs.size() / 2 : 0;
+                    ASSERT_EQ(::write(descriptor, theirs.data(), first), static_cast<ssize_t>(first));
+                    rest = theirs.substr(first);
+                });
+                faults.beforeCall(at + kPause, finish);
+                canvas->loadSavedData();
+                readRight = canvas->test_right;
+                play(canvas->level, canvas->test_right + 1);
+                play(canvas->level, canvas->test_right + 1);
+                finish();
+                replacesAtEnd = faults.callsOf(testsupport::FileOperationFaults::Kind::Rename);
+            }
+            const bool afterTheLastReplace = replacesAtAction == replacesAtEnd;
+            std::string said = testing::internal::GetCapturedStderr();
+            const int sessionLevel = canvas->level, sessionRight = canvas->test_right;
+            const std::vector<std::string> notices = host->noticesShown();
+            javax::microedition::rms::RecordStore::settlingNs = 0;
+            restart();
+            testing::internal::CaptureStderr();
+            canvas->loadSavedData();
+            said += testing::internal::GetCapturedStderr();
+            javax::microedition::rms::RecordStore::settlingNs =
+                javax::microedition::rms::RecordStore::kSettlingNs;
+            const std::vector<std::string> files = storeFiles();
+            // Every file is whole once the writer is done: none is damaged or empty.
+            for (const std::string& file : files) EXPECT_EQ(file.find(".damaged"), std::string::npos) << said;
+            for (ProgressNotice::Cause untrue :
+                 {ProgressNotice::Cause::Damaged, ProgressNotice::Cause::DamagedCopy,
+                  ProgressNotice::Cause::Empty}) {
+                EXPECT_EQ(occurrences(notices, ProgressNotice::text(untrue)), 0u) << said;
+            }
+            EXPECT_EQ(said.find("afresh"), std::string::npos) << said;
+            const bool theirsRead = canvas->level == 3 && canvas->test_right >= 9;
+            if (writer == Writer::SameBytesBack) {
+                // The same bytes back are no other program's store.
+                EXPECT_EQ(said.find("changed by another program"), std::string::npos) << said;
+                EXPECT_EQ(said.find("two copies"), std::string::npos) << said;
+            } else {
+                // Their copy is read, or kept and said.
+                bool kept = theirsRead;
+                for (const std::string& file : files) kept = kept || fileBytes(data() / file) == copy;
+                EXPECT_TRUE(kept) << said;
+                if (!theirsRead && !afterTheLastReplace) {
+                    EXPECT_NE(said.find("two copies"), std::string::npos) << said;
+                }
+            }
+            // The session's answers are found after the restart, or the player was told why not.
+            const bool sessionKept = canvas->level == sessionLevel && canvas->test_right == sessionRight;
+            const bool anEarlierSave = canvas->level == sessionLevel && canvas->test_right >= readRight &&
+                                       canvas->test_right < sessionRight && !said.empty();
+            EXPECT_TRUE(sessionKept || theirsRead || anEarlierSave)
+                << "found " << canvas->level << "/" << canvas->test_right << ", the session left "
+                << sessionLevel << "/" << sessionRight << " from " << readRight << "; said: " << said;
+            if (!sessionKept && !afterTheLastReplace) {
+                EXPECT_NE(said, "") << "the session's answers lost unsaid";
+            }
+            if (said.empty()) {
+                EXPECT_EQ(sessionRight, readRight + 2);
+            }
+        }
+    }
+}
+
+// A store whose file system keeps no times (the stamp is its identity and size only): a copy of another
+// session's store of the same size, written in place, differs from the one read only in its header and
+// record. The header comparison tells it apart: the save reads it rather than writing over it.
+TEST_F(ProgressStore, AnotherSessionsCopyUnderTheSameStampIsToldByItsHeader) {
+    play(2, 5);
+    const std::string other = fileBytes(store());
+    play(2, 6);
+    ASSERT_EQ(fileBytes(store()).size(), other.size());
+    restart();
+    testsupport::FileOperationFaults timeless;
+    timeless.withoutTimes();
+    canvas->loadSavedData();
+    ASSERT_EQ(canvas->test_right, 6);
+    writeBytes(store(), other);
+    expectTheAnswerReadsTheCopy(other);
+}
+
+// A disk whose every read fails: one save and one start each retry within one bound for all their reads,
+// not a bound per read. Every read past the first of each reading is a retry after a wait; the waits
+// of one attempt fit its budget (a save's 100 ms: a 50 ms wait, then what is left; a start's 1.2 s: the
+// waits 50, 150, 300 and 450 ms, then 50 and 150, then what is left), however slow the machine.
+TEST_F(ProgressStore, ASaveAndAStartOnAFailingDiskRetryWithinOneBound) {
+    play(2, 5);
+    restart();
+    testsupport::FileOperationFaults faults;
+    faults.failRead(0, EIO, true);
+    const int opensBefore = faults.callsOf(testsupport::FileOperationFaults::Kind::Open);
+    canvas->loadSavedData();
+    const int startReads = faults.reads();
+    const int startOpens = faults.callsOf(testsupport::FileOperationFaults::Kind::Open) - opensBefore;
+    EXPECT_GE(startOpens, 2);
+    EXPECT_LE(startReads - startOpens, 7) << startReads << " reads, " << startOpens << " opens";
+    const int readsBefore = faults.reads();
+    const int opensBeforeSave = faults.callsOf(testsupport::FileOperationFaults::Kind::Open);
+    testing::internal::CaptureStderr();
+    play(1, 1);
+    testing::internal::GetCapturedStderr();
+    const int saveReads = faults.reads() - readsBefore;
+    const int saveOpens = faults.callsOf(testsupport::FileOperationFaults::Kind::Open) - opensBeforeSave;
+    EXPECT_GE(saveOpens, 1);
+    EXPECT_LE(saveReads - saveOpens, 2) << saveReads << " reads, " << saveOpens << " opens";
+}

@@ -100,6 +100,9 @@ protected:
         clockNow() = 1000;
         engine::CanvasClock::setSource(&steppingClock);
         resetQuizStatics();
+        // The store files a test writes are settled at once: only the tests of a file still being
+        // written put a settling time.
+        javax::microedition::rms::RecordStore::settlingNs = 0;
         HookCanvas::HookCanvas_globalStaticCreate();
         canvas = jnew<QuizCanvas>();
         canvas->record_store_prefix = testsupport::jstr("QUILL");
@@ -109,6 +112,8 @@ protected:
         HookCanvas::HookCanvas_globalStaticDestroy();
         resetQuizStatics();
         javax::microedition::rms::RecordStore::tidyUp();
+        javax::microedition::rms::RecordStore::settlingNs =
+            javax::microedition::rms::RecordStore::kSettlingNs;
         engine::CanvasClock::setSource(nullptr);
         System_staticDestroy();
         FileFixture::TearDown();

@@ -205,6 +205,10 @@ private:
             [](const char* path, struct stat* status) {
                 return platform::systemFileOperations().lstat(path, status);
             },
+            // A swap unlinks nothing: both files stay, each under the other's name.
+            [](const char* first, const char* second) {
+                return runs() ? platform::systemFileOperations().exchange(first, second) : -1;
+            },
         };
         return model;
     }

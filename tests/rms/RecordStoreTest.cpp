@@ -299,3 +299,38 @@ TEST_F(Stores, ASecondProcessOnTheSameDirectoryIsRefused) {
 }
 
 }  // namespace
+
+// An application that keeps its store open while another program puts another copy of the store in
+// place: the change that meets the copy is refused as a changed store (not a full one), writes nothing
+// over it, and the next change goes on from the copy, its records kept.
+TEST_F(Stores, AChangeRefusedByAnotherProgramsCopyIsNoFullStoreAndTheNextStartsFromTheCopy) {
+    auto record = [](signed char value) {
+        auto bytes = jnewArray<signed char>(1);
+        bytes->data[0] = value;
+        return bytes;
+    };
+    JavaPtr<RecordStore> store = RecordStore::openRecordStore(jstr("progress"), true);
+    store->addRecord(record(1), 0, 1);
+    store->addRecord(record(2), 0, 1);
+    const std::filesystem::path file = storeDirectory() / "rs_1";
+    const std::string copy = testsupport::readTextFile(file);
+    store->addRecord(record(3), 0, 1);
+    // The copy, as another program puts it back: renamed over the store's file.
+    testsupport::writeTextFile(storeDirectory() / "copy", copy);
+    std::filesystem::rename(storeDirectory() / "copy", file);
+    bool refusedAsChanged = false;
+    try {
+        store->addRecord(record(4), 0, 1);
+    } catch (RecordStoreFullException&) {
+        ADD_FAILURE() << "refused as a full store";
+    } catch (RecordStoreException&) {
+        refusedAsChanged = true;
+    }
+    EXPECT_TRUE(refusedAsChanged);
+    EXPECT_EQ(testsupport::readTextFile(file), copy);
+    const int id = store->addRecord(record(5), 0, 1);
+    EXPECT_EQ(id, 3) << "the copy gave out ids 1 and 2";
+    EXPECT_EQ(store->getNumRecords(), 3);
+    EXPECT_EQ(store->getRecord(3)->data[0], 5);
+    store->closeRecordStore();
+}

@@ -279,8 +279,17 @@ TEST_F(Records, AMissingOrCutStoreFileIsNeverRewritten) {
     EXPECT_EQ(store->getNextRecordID(), 2);
     EXPECT_TRUE(files().empty()) << "nothing was made from nothing";
     writeStoreFile("rs_1", std::string("tssf\0\1", 6));
-    EXPECT_THROW(add(store, "y"), RecordStoreFullException);
+    // Another program's file, cut: the change is refused as one that met a changed store, not a full one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            add(store, "y");
+            ADD_FAILURE() << "no exception";
+        } catch (RecordStoreException& e) {
+            EXPECT_STREQ(e.getClassTypeName(), RecordStoreException::TESLclassName);
+        }
+    }
     EXPECT_EQ(files(), std::vector<std::string>{"rs_1"});
+    EXPECT_EQ(storeFile("rs_1"), std::string("tssf\0\1", 6));
 }
 
 TEST_F(Records, VersionZeroStoresStayVersionZero) {

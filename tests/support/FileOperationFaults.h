@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/FileOperations.h"
@@ -81,6 +83,15 @@ public:
         m_flipRead = -1;
         m_kindFail = -1;
     }
+    // Runs action (another program at work on the files) just before the call numbered index, every
+    // call of every kind counted in one sequence from 0; allCalls says how many came so far. The action
+    // works on the files directly, never through the table.
+    void beforeCall(int index, std::function<void()> action) {
+        m_actions.emplace_back(index, std::move(action));
+    }
+    int allCalls() const { return m_allCalls; }
+    // Attribute reads answer no times (0), as on a file system that keeps none.
+    void withoutTimes() { m_withoutTimes = true; }
     int calls() const { return m_calls; }
     int failures() const { return m_failures; }
     // The kinds of the calls so far, in order.
@@ -92,10 +103,20 @@ private:
         return current;
     }
 
+    static void runActions() {
+        FileOperationFaults* self = active();
+        if (self == nullptr) return;
+        const int index = self->m_allCalls++;
+        for (const auto& [at, action] : self->m_actions) {
+            if (at == index) action();
+        }
+    }
+
     // Numbers the call within its kind; true (errno set) when failKindAt chose it.
     static bool refuseByKind(Kind kind) {
         FileOperationFaults* self = active();
         if (self == nullptr) return false;
+        runActions();
         const int index = self->m_kindCalls[static_cast<int>(kind)]++;
         if (self->m_kindFail != static_cast<int>(kind)) return false;
         if (index != self->m_kindFailIndex && !(self->m_kindPersistent && index > self->m_kindFailIndex))
@@ -152,6 +173,15 @@ private:
         return true;
     }
 
+    static int timed(int result, struct stat* status) {
+        FileOperationFaults* self = active();
+        if (result == 0 && self != nullptr && self->m_withoutTimes) {
+            status->st_mtim = {};
+            status->st_ctim = {};
+        }
+        return result;
+    }
+
     static const platform::FileOperations& table() {
         static const platform::FileOperations faulty = {
             [](const char* path, int flags, mode_t mode) {
@@ -198,17 +228,20 @@ private:
                 return got;
             },
             [](int descriptor, struct stat* status) {
-                return refuseAttributes(Kind::Fstat)
-                           ? -1
-                           : platform::systemFileOperations().fstat(descriptor, status);
+                if (refuseAttributes(Kind::Fstat)) return -1;
+                return timed(platform::systemFileOperations().fstat(descriptor, status), status);
             },
             [](const char* path, struct stat* status) {
-                return refuseAttributes(Kind::Stat) ? -1
-                                                    : platform::systemFileOperations().stat(path, status);
+                if (refuseAttributes(Kind::Stat)) return -1;
+                return timed(platform::systemFileOperations().stat(path, status), status);
             },
             [](const char* path, struct stat* status) {
                 return refuseAttributes(Kind::Lstat) ? -1
                                                      : platform::systemFileOperations().lstat(path, status);
+            },
+            // A swap of two names counts as a rename.
+            [](const char* first, const char* second) {
+                return refuse(Kind::Rename) ? -1 : platform::systemFileOperations().exchange(first, second);
             },
         };
         return faulty;
@@ -230,6 +263,9 @@ private:
     size_t m_flipOffset = 0;
     unsigned char m_flipMask = 0;
     std::vector<Kind> m_kinds;
+    std::vector<std::pair<int, std::function<void()>>> m_actions;
+    int m_allCalls = 0;
+    bool m_withoutTimes = false;
     int m_kindCalls[kKinds] = {};
     int m_kindFail = -1;
     int m_kindFailIndex = -1;

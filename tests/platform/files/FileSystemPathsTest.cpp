@@ -93,6 +93,8 @@ TEST(FileSystemPaths, SetUpFailsWithAReasonAndLeavesTheGlobals) {
     SavedGlobals saved;
     testsupport::TemporaryDirectory root;
     testsupport::writeTextFile(root.path() / "plain", "not a directory");
+    // A name whose attributes cannot be read: what it is, is not known.
+    std::filesystem::create_symlink(root.path() / "loop", root.path() / "loop");
     platform::setFileSystemPaths("/before/bundle", "/before/data");
     struct Case {
         std::string bundle, data, reason;
@@ -102,6 +104,7 @@ TEST(FileSystemPaths, SetUpFailsWithAReasonAndLeavesTheGlobals) {
          {Case{base + "/missing", base + "/data", base + "/missing does not exist"},
           Case{base, base + "/plain", base + "/plain is not a directory"},
           Case{base, base + "/plain/below", "cannot create " + base + "/plain/below"},
+          Case{base, base + "/loop", "cannot read " + base + "/loop: Too many levels of symbolic links"},
           Case{base + "/plain", base + "/data", base + "/plain is not a directory"},
           Case{"/dev/null", base + "/data", "the bundle directory /dev/null is not a directory"}}) {
         std::string error;

@@ -106,3 +106,19 @@ TEST(RegularFiles, AFileWrittenWhileItIsReadIsAFailedRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new file whose attributes cannot be read once it is made is refused, and goes: nothing is left
+// behind under its name.
+TEST(RegularFiles, ANewFileRefusedAfterItWasMadeLeavesNothingBehind) {
+    testsupport::TemporaryDirectory root;
+    const std::string file = (root.path() / "rs_tmp0").string();
+    testsupport::FileOperationFaults faults;
+    faults.failKindAt(Kind::Fstat, 0, EIO);
+    EXPECT_EQ(platform::openRegularFileForWriting(file.c_str(), platform::WriteMode::CreateNew), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
