@@ -181,7 +181,10 @@ for ending in close term int kill crash display; do
         close | term | int) ;;
         *) gone_within 120 $ending $boxes ;;
     esac
-    still=$(left $ending $boxes | sort -u | tr '\n' ' ')
+    # A scan can catch a process in its last moment of exit: only one there a second later is left.
+    still=$(left $ending $boxes | sort -u)
+    [ -n "$still" ] && sleep 1 && still=$(left $ending $boxes | sort -u | grep -Fx "$still")
+    still=$(printf '%s' "$still" | tr '\n' ' ')
     if [ -n "$still" ]; then
         fail "$ending: box processes left after quill ended: $still"
         ps -o pid,ppid,stat,args -p "$(echo $still | tr ' ' ',')"
