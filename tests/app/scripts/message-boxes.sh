@@ -81,17 +81,24 @@ identity() {
     [ -n "$1" ] && echo "$1:$(cut -d')' -f2 /proc/$1/stat 2>/dev/null | cut -d' ' -f21)"
 }
 
-# The processes marked for run NAME, and those of the identities given (zombies too) still there.
+# The processes marked for run NAME, and those of the identities given (zombies too) still there. One
+# grep reads every environment: a pipeline per process made a scan take half a minute under load.
 left() {
     name=$1
     shift
-    for environment in /proc/[0-9]*/environ; do
-        if { tr '\0' '\n' <"$environment"; } 2>/dev/null | grep -qx "QUILL_BOX_RUN=$name-$$"; then
-            p=${environment#/proc/}
-            echo "${p%/environ}"
-        fi
-    done
+    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$name-$$" /proc/[0-9]*/environ 2>/dev/null |
+        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
     for known in "$@"; do [ "$(identity ${known%%:*})" = "$known" ] && echo "${known%%:*}"; done
+}
+
+# gone_within SECONDS NAME [IDENTITY...]: waits until nothing of left NAME IDENTITY... is there, at most
+# SECONDS of the clock (a bound of tries is none when load slows each try).
+gone_within() {
+    limit=$(($(date +%s) + $1))
+    shift
+    while [ -n "$(left "$@")" ] && [ "$(date +%s)" -lt $limit ]; do
+        sleep 0.1
+    done
 }
 
 # ends_quill: waits for quill to end (two minutes at most); sets status.
@@ -116,8 +123,8 @@ check_box() {
 }
 
 # Each way of ending, with a notice's box up. Endings the program serves itself leave nothing at the
-# moment it has gone; after SIGKILL, a crash or the display gone, the boxes notice by themselves and
-# are given half a minute.
+# moment it has gone; after SIGKILL, a crash or the display gone, the boxes notice by themselves (a
+# few seconds) and are given two minutes, which only a hang outlasts.
 for ending in close term int kill crash display; do
     damaged_data
     launch $ending
@@ -171,13 +178,14 @@ for ending in close term int kill crash display; do
     case $ending in
         close | term | int | display) [ $status -ne 137 ] || fail "$ending: quill did not end within two minutes" ;;
     esac
-    tries=0
-    case $ending in close | term | int) tries=300 ;; esac
-    while [ -n "$(left $ending $boxes)" ] && [ $tries -lt 300 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
-    still=$(left $ending $boxes | sort -u | tr '\n' ' ')
+    case $ending in
+        close | term | int) ;;
+        *) gone_within 120 $ending $boxes ;;
+    esac
+    # A scan can catch a process in its last moment of exit: only one there a second later is left.
+    still=$(left $ending $boxes | sort -u)
+    [ -n "$still" ] && sleep 1 && still=$(left $ending $boxes | sort -u | grep -Fx "$still")
+    still=$(printf '%s' "$still" | tr '\n' ' ')
     if [ -n "$still" ]; then
         fail "$ending: box processes left after quill ended: $still"
         ps -o pid,ppid,stat,args -p "$(echo $still | tr ' ' ',')"
@@ -199,9 +207,8 @@ if [ -z "$boxwin" ]; then
     fail "closed by the player: no box came up"
 else
     DISPLAY=:$n timeout 30 xdotool windowactivate --sync "$boxwin" key Return
-    tries=0
-    while [ -n "$(left closed-by-player $boxes | grep -vx $pid)" ] && [ $tries -lt 300 ]; do
-        tries=$((tries + 1))
+    limit=$(($(date +%s) + 120))
+    while [ -n "$(left closed-by-player $boxes | grep -vx $pid)" ] && [ "$(date +%s)" -lt $limit ]; do
         sleep 0.1
     done
     still=$(left closed-by-player $boxes | grep -vx $pid | sort -u | tr '\n' ' ')
