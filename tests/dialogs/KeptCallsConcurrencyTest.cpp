@@ -1173,3 +1173,34 @@ TEST_F(KeptCallsConcurrencyTest, ADestroyOnTheMainThreadLetsAListenerWaitingForT
     EXPECT_FALSE(hung) << "the destroy stopped the main thread the listener waited for";
     EXPECT_TRUE(taskRan);
 }
+
+// A listener stuck for good (a network call that never returns) while the player closes the program: the
+// destroy gives up waiting for it at its limit and goes on, so that the tear-down can end the program.
+TEST_F(KeptCallsConcurrencyTest, ADestroyGoesOnPastAListenerStuckForGood) {
+    testsupport::Watchdog watchdog;
+    const long long limit = LCDUILock::destroyWaitLimitMs.exchange(200);
+    Signal listening;
+    Signal release;
+    {
+        javax::microedition::lcdui::LCDUIGuard operation(LCDUILock::mutex());
+        LCDUILock::callOutside([&] {
+            listening.raise();
+            release.wait(kHangGuard);
+        });
+    }
+    std::thread ticker([] { LCDUILock::dispatch(); });
+    ASSERT_TRUE(listening.wait(kHangGuard));
+    Signal destroyed;
+    std::thread closing([&] {
+        LCDUILock::endApplicationCalls();
+        destroyed.raise();
+    });
+    // Waited for far beyond the limit: a destroy that waits without one never gets here.
+    const bool wentOn = destroyed.wait(kHangGuard);
+    release.raise();
+    closing.join();
+    ticker.join();
+    LCDUILock::destroyWaitLimitMs.store(limit);
+    LCDUILock::beginApplicationCalls();
+    EXPECT_TRUE(wentOn) << "the destroy waited for a listener stuck for good";
+}
