@@ -1,11 +1,14 @@
 #include "shell/LCDUILock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <thread>
 #include <utility>
 
+#include "platform/host/Host.h"
 #include "runtime/String.h"
 #include "runtime/Throwable.h"
 #include "shell/TickerWake.h"
@@ -342,7 +345,26 @@ void LCDUILock::endApplicationCalls() {
     ThreadHolds& mine = holds();
     if (mine.inApplication || mine.depth > 0 || mine.paintDepth > 0) return;
     std::unique_lock<std::mutex> turn(applicationTurn(), std::defer_lock);
-    takeTurn(turn);
+    if (turn.try_lock()) return;
+    // A host's close arrives on its main thread, and the call in progress may wait for that thread (a
+    // listener that shows a native view, say): the main thread goes on running the tasks posted to it.
+    platform::Host* host = platform::currentHost();
+    if (host != nullptr && !host->isMainThread()) host = nullptr;
+    // A call stuck for good (a listener in a network call that never returns) must not keep the program
+    // from ending: past the limit the destroy goes on beside it, and the tear-down's own limits end it.
+    const auto limit = std::chrono::milliseconds(destroyWaitLimitMs.load());
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    turnWaiters.fetch_add(1);
+    while (!turn.try_lock()) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            std::fprintf(stderr, "quill: an application call did not end within %lld ms of the destroy\n",
+                         static_cast<long long>(limit.count()));
+            break;
+        }
+        if (host != nullptr) host->runMainTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    turnWaiters.fetch_sub(1);
 }
 
 void LCDUILock::beginApplicationCalls() {

@@ -36,6 +36,7 @@
 // Canvas's own paint, which runs inside the paint lock (never inside this one).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <type_traits>
@@ -79,10 +80,12 @@ public:
     static bool callInTurn(const std::function<void()>& call);
     // Threads blocked until the turn is theirs (an ask, the destroy).
     static int threadsWaitingForTurn();
-    // The destroy delivered to the application ends its calls: it waits for the call in progress, if any,
-    // none kept or serial runs after it, and the display's tear-down lets go of them. The screens' set-up
-    // for the next application begins them again.
+    // The destroy delivered to the application ends its calls: it waits for the call in progress, if any
+    // (at most destroyWaitLimitMs), none kept or serial runs after it, and the display's tear-down lets
+    // go of them. The screens' set-up for the next application begins them again.
     static void endApplicationCalls();
+    // As long as the tear-down waits for the application to finish: only a stuck call reaches it.
+    static inline std::atomic<long long> destroyWaitLimitMs{30000};
     static void beginApplicationCalls();
     // Runs ask, application code that answers the library, now: with no lock held and never beside a kept
     // call or another ask. The caller must hold neither lock (false returned, ask not run, otherwise). A

@@ -42,6 +42,7 @@ public:
     int run(HostEvents& events) override;
     void quit(int status) override;
     void runOnMain(std::function<void()> fn, bool wait) override;
+    void runMainTasks() override { m_tasks.runPending(); }
     bool isMainThread() const override;
     HostScreen screen() const override;
     void presentFrame(const std::uint32_t* pixels, int width, int height, int stride) override;

@@ -63,6 +63,9 @@ public:
     // ended and fn never will); a waiting call made on the main thread runs fn inline, so waiting can
     // never deadlock. Without wait, fn is queued, even from the main thread.
     virtual void runOnMain(std::function<void()> fn, bool wait) = 0;
+    // Main thread only: runs the tasks posted so far, for a main thread that waits on another thread
+    // which may itself wait for one of them.
+    virtual void runMainTasks() {}
     virtual bool isMainThread() const = 0;
 
     virtual HostScreen screen() const = 0;

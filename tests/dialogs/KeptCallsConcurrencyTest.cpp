@@ -18,6 +18,8 @@
 #include "forms/Form.h"
 #include "forms/FormCanvas.h"
 #include "forms/StringItem.h"
+#include "platform/host/Host.h"
+#include "platform/host/MainTaskQueue.h"
 #include "runtime/Runnable.h"
 #include "shell/Canvas.h"
 #include "shell/CommandListener.h"
@@ -1104,4 +1106,101 @@ TEST_F(KeptCallsConcurrencyTest, ABurstOfSerialCallsWhileTheTurnIsHeldIsBounded)
     display->callSerially(jnew<SerialCall>(&journal, "after"));
     own->repaint();
     EXPECT_EQ(journal.entries().back(), "after");
+}
+
+namespace {
+
+// A host whose main thread is the test's: tasks posted to it run only when that thread runs them.
+class MainThreadHost : public platform::Host {
+public:
+    int run(platform::HostEvents&) override { return 0; }
+    void quit(int) override {}
+    void runOnMain(std::function<void()> fn, bool wait) override {
+        if (wait && isMainThread()) {
+            fn();
+            return;
+        }
+        tasks.post(std::move(fn), wait);
+    }
+    void runMainTasks() override { tasks.runPending(); }
+    bool isMainThread() const override { return std::this_thread::get_id() == m_main; }
+    platform::HostScreen screen() const override { return {}; }
+    void presentFrame(const std::uint32_t*, int, int, int) override {}
+    bool showLaunchImage(const std::string&) override { return false; }
+    void vibrate(int) override {}
+    bool openUrl(const std::string&) override { return false; }
+
+    platform::MainTaskQueue tasks{[] {}};
+
+private:
+    std::thread::id m_main = std::this_thread::get_id();
+};
+
+}  // namespace
+
+// The host's close arrives on its main thread while a listener on the ticker has the turn and waits for
+// that thread (it shows a native view): the destroy waits for the listener, and the listener's task runs.
+TEST_F(KeptCallsConcurrencyTest, ADestroyOnTheMainThreadLetsAListenerWaitingForThatThreadEnd) {
+    testsupport::Watchdog watchdog;
+    MainThreadHost host;
+    platform::Host* previous = platform::currentHost();
+    platform::setCurrentHost(&host);
+    Signal listening;
+    std::atomic<bool> taskRan{false};
+    {
+        javax::microedition::lcdui::LCDUIGuard operation(LCDUILock::mutex());
+        LCDUILock::callOutside([&] {
+            listening.raise();
+            platform::currentHost()->runOnMain([&] { taskRan = true; }, true);
+        });
+    }
+    std::thread ticker([] { LCDUILock::dispatch(); });
+    ASSERT_TRUE(listening.wait(kHangGuard));
+    // Had the destroy stopped the main thread, the guard lets the listener go so that the test ends.
+    Signal destroyed;
+    std::atomic<bool> hung{false};
+    std::thread guard([&] {
+        if (destroyed.wait(kHangGuard)) return;
+        hung = true;
+        host.tasks.discardPending();
+    });
+    LCDUILock::endApplicationCalls();
+    destroyed.raise();
+    guard.join();
+    ticker.join();
+    platform::setCurrentHost(previous);
+    LCDUILock::beginApplicationCalls();
+    EXPECT_FALSE(hung) << "the destroy stopped the main thread the listener waited for";
+    EXPECT_TRUE(taskRan);
+}
+
+// A listener stuck for good (a network call that never returns) while the player closes the program: the
+// destroy gives up waiting for it at its limit and goes on, so that the tear-down can end the program.
+TEST_F(KeptCallsConcurrencyTest, ADestroyGoesOnPastAListenerStuckForGood) {
+    testsupport::Watchdog watchdog;
+    const long long limit = LCDUILock::destroyWaitLimitMs.exchange(200);
+    Signal listening;
+    Signal release;
+    {
+        javax::microedition::lcdui::LCDUIGuard operation(LCDUILock::mutex());
+        LCDUILock::callOutside([&] {
+            listening.raise();
+            release.wait(kHangGuard);
+        });
+    }
+    std::thread ticker([] { LCDUILock::dispatch(); });
+    ASSERT_TRUE(listening.wait(kHangGuard));
+    Signal destroyed;
+    std::thread closing([&] {
+        LCDUILock::endApplicationCalls();
+        destroyed.raise();
+    });
+    // Waited for far beyond the limit: a destroy that waits without one never gets here.
+    const bool wentOn = destroyed.wait(kHangGuard);
+    release.raise();
+    closing.join();
+    ticker.join();
+    LCDUILock::destroyWaitLimitMs.store(limit);
+    LCDUILock::beginApplicationCalls();
+    EXPECT_TRUE(wentOn) << "the destroy waited for a listener stuck for good";
 }
