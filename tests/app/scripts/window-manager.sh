@@ -5,7 +5,7 @@
 # of the game is held in a file call (its first open of the saved progress, held by a preloaded shim), the
 # window leaves the display and the window manager's list (a minimised one too, which must not stay in
 # the task bar) while the program still runs and the call is still held; the program then ends as it
-# would have, status 2 with its line.
+# would have, status 2 with its line. Boxes shown at once over a window each carry their own process id.
 # Usage: window-manager.sh QUILL BUNDLE HELD_OPENS_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
 # xprop.
 quill=$1 bundle=$2 shim=$3 work=$4
@@ -77,6 +77,47 @@ while [ -z "$otherwin" ] && [ $tries -lt 600 ]; do
 done
 [ -n "$otherwin" ] || { echo "FAIL the other window did not come up"; exit 1; }
 DISPLAY=:$n timeout 30 xdotool windowmove --sync "$otherwin" 0 0
+
+# Boxes shown at once over one window look alike to the window manager: each is tagged with its own
+# process's id, whose end takes that window away and leaves the others.
+alike() {
+    DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Alike":.*/\1/p'
+}
+tagged_pid() {
+    DISPLAY=:$n timeout 30 xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p'
+}
+boxes=
+for text in one two three four; do
+    DISPLAY=:$n "$quill" --message-box information Alike "$text" $((otherwin)) <"$work/lifeline" >/dev/null 2>&1 &
+    boxes="$boxes $!"
+done
+tries=0
+until [ "$(for window in $(alike); do tagged_pid "$window"; done | sort -u | grep -c .)" -eq 4 ] || [ $tries -gt 200 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+for box in $boxes; do
+    mine=
+    for window in $(alike); do
+        [ "$(tagged_pid "$window")" = "$box" ] && mine=$window
+    done
+    left=$(alike | grep -vx "$mine")
+    kill -TERM $box
+    wait $box
+    if [ -z "$mine" ]; then
+        fail "alike boxes: no window carries the id of box $box (their ids: $(for w in $(alike); do tagged_pid "$w"; done))"
+        continue
+    fi
+    tries=0
+    while DISPLAY=:$n timeout 30 xwininfo -id "$mine" >/dev/null 2>&1 && [ $tries -lt 600 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    DISPLAY=:$n timeout 30 xwininfo -id "$mine" >/dev/null 2>&1 && fail "alike boxes: box $box ended, and the window with its id stayed"
+    for window in $left; do
+        DISPLAY=:$n timeout 30 xwininfo -id "$window" >/dev/null 2>&1 || fail "alike boxes: box $box ended, and another's window went ($window)"
+    done
+done
 
 # The first click counts: each click comes with the other window active. Tried again while the store
 # stays the same (a slow start-up loses the first clicks); a dropped first click loses every try.
