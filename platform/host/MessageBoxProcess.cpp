@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,10 +136,16 @@ std::string programName() {
 // The library's box window has no class, machine or process id, and is made by the process it forks:
 // this watches the windows made on the screen from before the box is asked for, and gives the first
 // dialog with the box's title that is transient for the parent the program's class (the parent's own),
-// the machine and this process's id, whose end ends the box's whole group.
+// the machine and this process's id, whose end ends the box's whole group. Boxes shown at once look
+// alike: each takes a lock on the program's file, held until its window is tagged (or the box ends),
+// before it is shown, so that the window a tagger finds is its own box's.
 class BoxWindowTagger {
 public:
     BoxWindowTagger(const std::string& title, unsigned long parent) : m_title(title), m_parent(parent) {
+        m_turn = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        // Interrupted when the box is asked to end, which then shows nothing.
+        while (m_turn >= 0 && flock(m_turn, LOCK_EX) != 0 && errno == EINTR && !endRequested.load()) {
+        }
         m_display = XOpenDisplay(nullptr);
         if (m_display == nullptr) return;
         m_root = DefaultRootWindow(m_display);
@@ -164,6 +171,7 @@ public:
         m_stop.store(true);
         if (m_watcher.joinable()) m_watcher.join();
         if (m_display != nullptr) XCloseDisplay(m_display);
+        if (m_turn >= 0) close(m_turn);
     }
     BoxWindowTagger(const BoxWindowTagger&) = delete;
     BoxWindowTagger& operator=(const BoxWindowTagger&) = delete;
@@ -217,6 +225,8 @@ private:
                         reinterpret_cast<const unsigned char*>(&pid), 1);
         XSync(m_display, False);
         m_tagged = true;
+        // The next box may be shown.
+        flock(m_turn, LOCK_UN);
     }
 
     bool hasAtom(Window window, Atom property, Atom type, Atom wanted) {
@@ -258,6 +268,7 @@ private:
     Window m_root = 0;
     Atom m_dialogType = 0, m_windowType = 0, m_netName = 0, m_utf8 = 0, m_pidAtom = 0;
     bool m_tagged = false;
+    int m_turn = -1;
     std::atomic<bool> m_stop{false};
     std::thread m_watcher;
 };
@@ -432,9 +443,6 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
         const int width = measure.screenWidth() * kTextWidthPercent / 100 - 2 * kBoxMargin;
         text = wrapText(text, width, [&](const std::string& line) { return measure.width(line); });
     }
-    // A box with no window of the program's stands alone, as the library makes it.
-    std::optional<BoxWindowTagger> tagger;
-    if (parent != 0) tagger.emplace(argv[3], parent);
     // The library's box takes the program's window as its parent only as a window of its own: the
     // window is wrapped, never changed (the library leaves a window it did not make in place).
     SDL_Window* parentWindow = nullptr;
@@ -446,10 +454,14 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
                 SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(parent)));
         }
     }
+    // A box with no window of the program's stands alone, as the library makes it.
+    std::optional<BoxWindowTagger> tagger;
+    if (parentWindow != nullptr) tagger.emplace(argv[3], parent);
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.
     if (!endRequested.load()) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), parentWindow);
+    tagger.reset();
     if (parentWindow != nullptr) SDL_DestroyWindow(parentWindow);
     if (parent != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;

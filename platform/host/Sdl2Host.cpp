@@ -320,6 +320,16 @@ void Sdl2Host::hideWindow() {
     // doing, and so do the notices over it; the program ends once its tear-down lets it.
     m_boxParent = 0;
     SDL_HideWindow(m_window->window);
+    // The library hides only a window on the screen: a minimised one would stay in the task bar until
+    // the program ends. Withdrawn here as well, it leaves the window manager whatever its state.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!m_window->lostDisplay && SDL_GetWindowWMInfo(m_window->window, &info) &&
+        info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        XWithdrawWindow(display, info.info.x11.window, DefaultScreen(display));
+        XFlush(display);
+    }
     closeNotices();
 }
 

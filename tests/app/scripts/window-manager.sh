@@ -3,12 +3,14 @@
 # the window after another program's window had the focus is the player's: one click starts a test and
 # one more answers (the progress store changes). Closed by the player or ended by SIGTERM while a thread
 # of the game is held in a file call (its first open of the saved progress, held by a preloaded shim), the
-# window leaves the display while the program still runs and the call is still held; the program then
-# ends as it would have, status 2 with its line.
-# Usage: window-manager.sh QUILL BUNDLE HELD_OPENS_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo.
+# window leaves the display and the window manager's list (a minimised one too, which must not stay in
+# the task bar) while the program still runs and the call is still held; the program then ends as it
+# would have, status 2 with its line. Boxes shown at once over a window each carry their own process id.
+# Usage: window-manager.sh QUILL BUNDLE HELD_OPENS_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
+# xprop.
 quill=$1 bundle=$2 shim=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xwininfo; do
+for tool in Xvfb openbox xdotool xwininfo xprop; do
     command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
 done
 failures=0
@@ -54,6 +56,11 @@ viewable() {
     DISPLAY=:$n timeout 30 xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
+# Whether the window manager still lists the window (on the display, or minimised in the task bar).
+listed() {
+    DISPLAY=:$n timeout 30 xprop -root _NET_CLIENT_LIST | sed 's/.*#//; s/,/ /g' | tr ' ' '\n' | grep -qx "$1"
+}
+
 # Another program's window, clear of the game's: a box of the program's own, standing alone, kept up by
 # its lifeline (a pipe this script holds open).
 mkfifo "$work/lifeline"
@@ -70,6 +77,47 @@ while [ -z "$otherwin" ] && [ $tries -lt 600 ]; do
 done
 [ -n "$otherwin" ] || { echo "FAIL the other window did not come up"; exit 1; }
 DISPLAY=:$n timeout 30 xdotool windowmove --sync "$otherwin" 0 0
+
+# Boxes shown at once over one window look alike to the window manager: each is tagged with its own
+# process's id, whose end takes that window away and leaves the others.
+alike() {
+    DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Alike":.*/\1/p'
+}
+tagged_pid() {
+    DISPLAY=:$n timeout 30 xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p'
+}
+boxes=
+for text in one two three four; do
+    DISPLAY=:$n "$quill" --message-box information Alike "$text" $((otherwin)) <"$work/lifeline" >/dev/null 2>&1 &
+    boxes="$boxes $!"
+done
+tries=0
+until [ "$(for window in $(alike); do tagged_pid "$window"; done | sort -u | grep -c .)" -eq 4 ] || [ $tries -gt 200 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+for box in $boxes; do
+    mine=
+    for window in $(alike); do
+        [ "$(tagged_pid "$window")" = "$box" ] && mine=$window
+    done
+    left=$(alike | grep -vx "$mine")
+    kill -TERM $box
+    wait $box
+    if [ -z "$mine" ]; then
+        fail "alike boxes: no window carries the id of box $box (their ids: $(for w in $(alike); do tagged_pid "$w"; done))"
+        continue
+    fi
+    tries=0
+    while DISPLAY=:$n timeout 30 xwininfo -id "$mine" >/dev/null 2>&1 && [ $tries -lt 600 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    DISPLAY=:$n timeout 30 xwininfo -id "$mine" >/dev/null 2>&1 && fail "alike boxes: box $box ended, and the window with its id stayed"
+    for window in $left; do
+        DISPLAY=:$n timeout 30 xwininfo -id "$window" >/dev/null 2>&1 || fail "alike boxes: box $box ended, and another's window went ($window)"
+    done
+done
 
 # The first click counts: each click comes with the other window active. Tried again while the store
 # stays the same (a slow start-up loses the first clicks); a dropped first click loses every try.
@@ -94,8 +142,9 @@ done
 kill -TERM $pid
 ends_quill
 
-# A closed window goes at once, whatever a thread is doing.
-for ending in close term; do
+# A closed window goes at once, whatever a thread is doing: closed by the player, or ended by SIGTERM as
+# it is and once minimised.
+for ending in close term minimised-term; do
     rm -rf "$work/data" "$work/hold-$ending" && mkdir -p "$work/data" "$work/hold-$ending"
     printf 'not a record store' >"$work/data/rs_1"
     launch held-$ending LD_PRELOAD="$shim" QUILL_HOLD_OPENS="$work/hold-$ending"
@@ -112,11 +161,15 @@ for ending in close term; do
     case $ending in
         close) close_by_title_bar "$game" ;;
         term) kill -TERM $pid ;;
+        minimised-term)
+            DISPLAY=:$n timeout 30 xdotool windowminimize --sync "$game"
+            kill -TERM $pid
+            ;;
     esac
     # Nothing lets the open go before this ends: until then the program cannot end cleanly, so a window
     # found gone here went while the thread was still held.
     tries=0
-    while viewable "$game" && kill -0 $pid 2>/dev/null && [ $tries -lt 600 ]; do
+    while { viewable "$game" || listed "$game"; } && kill -0 $pid 2>/dev/null && [ $tries -lt 600 ]; do
         tries=$((tries + 1))
         sleep 0.1
     done
@@ -124,6 +177,8 @@ for ending in close term; do
         fail "$ending: the program ended with its window (the thread held; it went in its tear-down's time)"
     elif viewable "$game"; then
         fail "$ending: the window stayed on the display for a minute while a thread was held"
+    elif listed "$game"; then
+        fail "$ending: the window stayed in the window manager's list for a minute while a thread was held"
     fi
     ends_quill
     touch "$work/hold-$ending/release"
