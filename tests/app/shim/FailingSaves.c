@@ -29,40 +29,8 @@ static int failureFor(const char* path, int flags) {
     return error;
 }
 
-// Whether an open passes a mode: O_TMPFILE holds O_DIRECTORY's bit, so a directory's open has none.
-static int takesMode(int flags) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+static int beforeOpen(const char* path, int flags) {
+    return failureFor(path, flags);
 }
 
-int openat(int directory, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
-    const int error = failureFor(path, flags);
-    if (error != 0) {
-        errno = error;
-        return -1;
-    }
-    int (*real)(int, const char*, int, ...) = dlsym(RTLD_NEXT, "openat");
-    return real(directory, path, flags, mode);
-}
-
-// open and open64 are openat from the working directory: one place decides.
-#define FAILING_OPEN(NAME)                          \
-    int NAME(const char* path, int flags, ...) {    \
-        mode_t mode = 0;                            \
-        if (takesMode(flags)) {                     \
-            va_list arguments;                      \
-            va_start(arguments, flags);             \
-            mode = va_arg(arguments, mode_t);       \
-            va_end(arguments);                      \
-        }                                           \
-        return openat(AT_FDCWD, path, flags, mode); \
-    }
-
-FAILING_OPEN(open)
-FAILING_OPEN(open64)
+#include "OpenEntries.h"

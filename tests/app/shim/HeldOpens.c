@@ -30,36 +30,10 @@ static void holdIfTheStore(const char* path) {
     for (int i = 0; i < 5 * 60 * 20 && access(release, F_OK) != 0; ++i) nanosleep(&step, NULL);
 }
 
-// Whether an open passes a mode: O_TMPFILE holds O_DIRECTORY's bit, so a directory's open has none.
-static int takesMode(int flags) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-}
-
-int openat(int directory, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+static int beforeOpen(const char* path, int flags) {
+    (void)flags;
     holdIfTheStore(path);
-    int (*real)(int, const char*, int, ...) = dlsym(RTLD_NEXT, "openat");
-    return real(directory, path, flags, mode);
+    return 0;
 }
 
-// open and open64 are openat from the working directory: one place decides.
-#define HELD_OPEN(NAME)                             \
-    int NAME(const char* path, int flags, ...) {    \
-        mode_t mode = 0;                            \
-        if (takesMode(flags)) {                     \
-            va_list arguments;                      \
-            va_start(arguments, flags);             \
-            mode = va_arg(arguments, mode_t);       \
-            va_end(arguments);                      \
-        }                                           \
-        return openat(AT_FDCWD, path, flags, mode); \
-    }
-
-HELD_OPEN(open)
-HELD_OPEN(open64)
+#include "OpenEntries.h"
