@@ -494,6 +494,56 @@ TEST_F(ProgressStore, AnEmptiedStoreIsSaidOnce) {
     EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_2"}));
 }
 
+// Damage and emptiness wait for a file written a moment ago, which may be a copy still under way, and
+// only for it: a file whose time is far ahead of the clock (a copy that kept another clock's times, a
+// clock set back) is decided at once, or the store would stay unread and unsaved until that time came.
+TEST_F(ProgressStore, DamageAndEmptinessWaitOnlyForAFileWrittenAMomentAgo) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    // A settling time of an hour: a moment ago stays a moment ago however slowly the test runs.
+    javax::microedition::rms::RecordStore::settlingNs = 3600LL * 1'000'000'000LL;
+    const auto now = fs::file_time_type::clock::now();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        fs::file_time_type written;
+        bool decided;
+    };
+    const Case cases[] = {
+        {"cut, a moment ago", saved.substr(0, saved.size() / 2), now, false},
+        {"cut, two hours ago", saved.substr(0, saved.size() / 2), now - std::chrono::hours(2), true},
+        {"cut, a day ahead", saved.substr(0, saved.size() / 2), now + std::chrono::hours(24), true},
+        {"cut, a year ahead", saved.substr(0, saved.size() / 2), now + std::chrono::hours(24 * 365), true},
+        {"empty, a moment ago", "", now, false},
+        {"empty, a day ahead", "", now + std::chrono::hours(24), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(data())) fs::remove(entry.path());
+        writeBytes(store(), c.bytes);
+        fs::last_write_time(store(), c.written);
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const bool damagedSaid = said.find("is damaged") != std::string::npos;
+        const bool emptySaid = said.find("was empty") != std::string::npos;
+        if (c.decided) {
+            EXPECT_TRUE(c.bytes.empty() ? emptySaid : damagedSaid) << said;
+            // Decided, the fresh game is saved and found again.
+            play(1, 1);
+            expectFoundAfterRestart(1, 1);
+        } else {
+            EXPECT_FALSE(damagedSaid || emptySaid) << said;
+            EXPECT_NE(said.find("still being written"), std::string::npos) << said;
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        }
+        // Whatever was decided, the file found is kept as it was.
+        const fs::path kept = c.decided && !c.bytes.empty() ? data() / "rs_1.damaged" : store();
+        EXPECT_EQ(fileBytes(kept), c.bytes);
+    }
+}
+
 // Every file call of a start and of its first save failing, once or from one call on for good, each
 // kind with EIO and, where the system can answer it, ENOMEM; a restart after each, free of faults, finds
 // every answer a save confirmed, and an answer not found was said to be unsaved.
