@@ -544,6 +544,44 @@ TEST_F(ProgressStore, DamageAndEmptinessWaitOnlyForAFileWrittenAMomentAgo) {
     }
 }
 
+// A kill between a save's swap and its swap back leaves the store as the session wrote it and another
+// program's copy under the temporary name. The next save's clean-up of leftovers keeps that copy; what
+// a save of the store itself leaves there (the file it swapped out) still goes.
+TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) {
+    enum class Leftover { EarlierCopy, AnotherGameSavedMoreOften, TheFileSwappedOut };
+    const std::pair<Leftover, const char*> leftovers[] = {
+        {Leftover::EarlierCopy, "a copy of this game two saves back"},
+        {Leftover::AnotherGameSavedMoreOften, "another game, saved more often, earlier"},
+        {Leftover::TheFileSwappedOut, "the file the last save swapped out"}};
+    for (const auto& [leftover, name] : leftovers) {
+        SCOPED_TRACE(name);
+        clearData();
+        restart();
+        canvas->loadSavedData();
+        std::string theirs;
+        if (leftover == Leftover::AnotherGameSavedMoreOften) {
+            for (int right = 1; right <= 4; ++right) play(1, right);
+            theirs = fileBytes(store());
+            clearData();
+            restart();
+            canvas->loadSavedData();
+        }
+        play(2, 5);
+        if (leftover == Leftover::EarlierCopy) theirs = fileBytes(store());
+        play(2, 6);
+        if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
+        play(2, 7);
+        writeBytes(data() / "rs_tmp0", theirs);
+        restart();
+        canvas->loadSavedData();
+        play(2, 8);
+        bool kept = false;
+        for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == theirs;
+        EXPECT_EQ(kept, leftover != Leftover::TheFileSwappedOut);
+        expectFoundAfterRestart(2, 8);
+    }
+}
+
 // Every file call of a start and of its first save failing, once or from one call on for good, each
 // kind with EIO and, where the system can answer it, ENOMEM; a restart after each, free of faults, finds
 // every answer a save confirmed, and an answer not found was said to be unsaved.
