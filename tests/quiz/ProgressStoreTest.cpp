@@ -780,6 +780,55 @@ TEST_F(ProgressStore, ASaveNeverReplacesAStoreAnotherProgramWroteSinceItWasRead)
     }
 }
 
+// A copy put back at any file call of a save is never written over unsaid, and the session's answer is
+// kept or said lost. Without the swap (a file system that has none) the save still saves; the copy is
+// then looked for just before the rename, and one put in at the rename itself is not seen.
+TEST_F(ProgressStore, ACopyPutBackAtAnyCallOfASaveIsNeverWrittenOverUnsaid) {
+    play(2, 5);
+    const std::string backup = fileBytes(store());
+    play(1, 1);
+    const std::string ours = fileBytes(store());
+    for (bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "with the swap" : "without the swap");
+        // The calls of the save left alone; -1 is that pass.
+        int calls = 0;
+        for (int at = -1; at < (swap ? calls : 0); ++at) {
+            SCOPED_TRACE("at call " + std::to_string(at));
+            clearData();
+            writeBytes(store(), ours);
+            restart();
+            canvas->loadSavedData();
+            ASSERT_EQ(canvas->level, 1);
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileOperationFaults faults;
+                if (!swap) faults.withoutExchange();
+                faults.beforeCall(at, [&] {
+                    writeBytes(data() / "copy", backup);
+                    fs::rename(data() / "copy", store());
+                });
+                play(1, 2);
+                if (at < 0) calls = faults.allCalls();
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (at < 0) {
+                EXPECT_EQ(said, "");
+                expectFoundAfterRestart(1, 2);
+                continue;
+            }
+            const bool read = canvas->level == 2 && canvas->test_right == 5;
+            bool kept = false;
+            for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == backup;
+            // Put in before the save's last step, the copy is read and said; after it, it stands.
+            EXPECT_TRUE(kept || read) << said;
+            if (read) {
+                EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
+            }
+            if (!kept) expectFoundAfterRestart(2, 5);
+        }
+    }
+}
+
 // A copy put back just as the program starts: the first reading finds no store, the second finds the
 // copy. "No progress" is believed only from two readings that agree, so the start reads the copy.
 TEST_F(ProgressStore, AStorePutBackBetweenTheStartsTwoReadingsIsRead) {
