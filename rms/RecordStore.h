@@ -390,6 +390,8 @@ private:
     // process killed mid-rewrite), never the file the store lives in nor its replacement, which is
     // whole on the device. False when one could not be removed.
     bool removeLeftoverTemporaries(const JavaPtr<::java::lang::String>& replacement);
+    // Whether a leftover temporary file is a sound store of this name that no save of it left there.
+    bool mayBeAnotherCopy(const JavaPtr<::java::lang::String>& leftover) const;
     // A store living in a temporary file moves to a regular name with its next rewrite.
     static JavaPtr<::java::lang::String> rewriteTarget(RecordStore& store);
     // RecordStoreNotOpenException for a closed store, RecordStoreException for a deleted one.

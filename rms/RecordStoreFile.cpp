@@ -644,6 +644,24 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     return renamed == FileSystem::Change::Done ? Rewrite::Done : Rewrite::NotDurable;
 }
 
+bool RecordStore::mayBeAnotherCopy(const JavaPtr<String>& leftover) const {
+    // A kill between a swap and the swap back leaves another program's copy under the temporary name.
+    // What a save of this store leaves there is the version before the one standing (the file swapped
+    // out) or the one after (a new file not yet swapped in): only those are this store's own steps.
+    FileReading file;
+    platform::FileRead outcome;
+    file.image = readFileBytes(leftover, SIZE_MAX, outcome);
+    if (!file.image) return false;
+    file.whole = true;
+    file.storeName = storeNameIn(file.image->data, file.image->length, file.header, file.headerWhole);
+    if (!file.storeName->equals(name) || !recordsOf(file)) return false;
+    const uint32_t standing = static_cast<uint32_t>(version);
+    const uint32_t found = static_cast<uint32_t>(file.header.version);
+    const bool before = found + 1u == standing && file.header.lastModified <= lastModified;
+    const bool after = found == standing + 1u && file.header.lastModified >= lastModified;
+    return !before && !after;
+}
+
 bool RecordStore::removeLeftoverTemporaries(const JavaPtr<String>& replacement) {
     FileSystem* files = FileSystem::getFileSystem();
     JavaPtr<StringArray> names;
@@ -658,6 +676,14 @@ bool RecordStore::removeLeftoverTemporaries(const JavaPtr<String>& replacement) 
         if (unreadable) continue;
         if (carried->length() != 0 && !carried->equals(name)) continue;
         if (carried->length() == 0 && !files->isRegularFile(candidate)) continue;
+        if (carried->length() != 0 && mayBeAnotherCopy(candidate)) {
+            try {
+                moveAside(candidate, ".older");
+            } catch (RecordStoreException&) {
+                removedAll = false;
+            }
+            continue;
+        }
         if (!files->deleteFile(candidate)) removedAll = false;
     }
     return removedAll;

@@ -224,9 +224,12 @@ bool stillBeingWritten(const RecordStore::DirectoryReading& reading, const JArra
     const long long settling = RecordStore::settlingNs.load();
     for (const JavaPtr<String>& name : names) {
         for (const RecordStore::FileReading& file : reading.files) {
-            // A time ahead of the clock is no later write than one a moment ago.
-            if (file.fileName->equals(name) && file.stamp.known && now - file.stamp.modifiedNs < settling)
-                return true;
+            // A time just ahead of the clock is a write a moment ago; one further ahead is another
+            // clock's (a copy that kept its times, a clock set back) and no write under way: taking it
+            // for one would leave the store undecided, and unsaved, until that time came.
+            if (!file.fileName->equals(name) || !file.stamp.known) continue;
+            const long long age = now - file.stamp.modifiedNs;
+            if (age < settling && age > -settling) return true;
         }
     }
     return false;

@@ -494,6 +494,94 @@ TEST_F(ProgressStore, AnEmptiedStoreIsSaidOnce) {
     EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_2"}));
 }
 
+// Damage and emptiness wait for a file written a moment ago, which may be a copy still under way, and
+// only for it: a file whose time is far ahead of the clock (a copy that kept another clock's times, a
+// clock set back) is decided at once, or the store would stay unread and unsaved until that time came.
+TEST_F(ProgressStore, DamageAndEmptinessWaitOnlyForAFileWrittenAMomentAgo) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    // A settling time of an hour: a moment ago stays a moment ago however slowly the test runs.
+    javax::microedition::rms::RecordStore::settlingNs = 3600LL * 1'000'000'000LL;
+    const auto now = fs::file_time_type::clock::now();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        fs::file_time_type written;
+        bool decided;
+    };
+    const Case cases[] = {
+        {"cut, a moment ago", saved.substr(0, saved.size() / 2), now, false},
+        {"cut, two hours ago", saved.substr(0, saved.size() / 2), now - std::chrono::hours(2), true},
+        {"cut, a day ahead", saved.substr(0, saved.size() / 2), now + std::chrono::hours(24), true},
+        {"cut, a year ahead", saved.substr(0, saved.size() / 2), now + std::chrono::hours(24 * 365), true},
+        {"empty, a moment ago", "", now, false},
+        {"empty, a day ahead", "", now + std::chrono::hours(24), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(data())) fs::remove(entry.path());
+        writeBytes(store(), c.bytes);
+        fs::last_write_time(store(), c.written);
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const bool damagedSaid = said.find("is damaged") != std::string::npos;
+        const bool emptySaid = said.find("was empty") != std::string::npos;
+        if (c.decided) {
+            EXPECT_TRUE(c.bytes.empty() ? emptySaid : damagedSaid) << said;
+            // Decided, the fresh game is saved and found again.
+            play(1, 1);
+            expectFoundAfterRestart(1, 1);
+        } else {
+            EXPECT_FALSE(damagedSaid || emptySaid) << said;
+            EXPECT_NE(said.find("still being written"), std::string::npos) << said;
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        }
+        // Whatever was decided, the file found is kept as it was.
+        const fs::path kept = c.decided && !c.bytes.empty() ? data() / "rs_1.damaged" : store();
+        EXPECT_EQ(fileBytes(kept), c.bytes);
+    }
+}
+
+// A kill between a save's swap and its swap back leaves the store as the session wrote it and another
+// program's copy under the temporary name. The next save's clean-up of leftovers keeps that copy; what
+// a save of the store itself leaves there (the file it swapped out) still goes.
+TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) {
+    enum class Leftover { EarlierCopy, AnotherGameSavedMoreOften, TheFileSwappedOut };
+    const std::pair<Leftover, const char*> leftovers[] = {
+        {Leftover::EarlierCopy, "a copy of this game two saves back"},
+        {Leftover::AnotherGameSavedMoreOften, "another game, saved more often, earlier"},
+        {Leftover::TheFileSwappedOut, "the file the last save swapped out"}};
+    for (const auto& [leftover, name] : leftovers) {
+        SCOPED_TRACE(name);
+        clearData();
+        restart();
+        canvas->loadSavedData();
+        std::string theirs;
+        if (leftover == Leftover::AnotherGameSavedMoreOften) {
+            for (int right = 1; right <= 4; ++right) play(1, right);
+            theirs = fileBytes(store());
+            clearData();
+            restart();
+            canvas->loadSavedData();
+        }
+        play(2, 5);
+        if (leftover == Leftover::EarlierCopy) theirs = fileBytes(store());
+        play(2, 6);
+        if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
+        play(2, 7);
+        writeBytes(data() / "rs_tmp0", theirs);
+        restart();
+        canvas->loadSavedData();
+        play(2, 8);
+        bool kept = false;
+        for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == theirs;
+        EXPECT_EQ(kept, leftover != Leftover::TheFileSwappedOut);
+        expectFoundAfterRestart(2, 8);
+    }
+}
+
 // Every file call of a start and of its first save failing, once or from one call on for good, each
 // kind with EIO and, where the system can answer it, ENOMEM; a restart after each, free of faults, finds
 // every answer a save confirmed, and an answer not found was said to be unsaved.
@@ -689,6 +777,55 @@ TEST_F(ProgressStore, ASaveNeverReplacesAStoreAnotherProgramWroteSinceItWasRead)
             1u);
         play(2, 6);
         expectFoundAfterRestart(2, 6);
+    }
+}
+
+// A copy put back at any file call of a save is never written over unsaid, and the session's answer is
+// kept or said lost. Without the swap (a file system that has none) the save still saves; the copy is
+// then looked for just before the rename, and one put in at the rename itself is not seen.
+TEST_F(ProgressStore, ACopyPutBackAtAnyCallOfASaveIsNeverWrittenOverUnsaid) {
+    play(2, 5);
+    const std::string backup = fileBytes(store());
+    play(1, 1);
+    const std::string ours = fileBytes(store());
+    for (bool swap : {true, false}) {
+        SCOPED_TRACE(swap ? "with the swap" : "without the swap");
+        // The calls of the save left alone; -1 is that pass.
+        int calls = 0;
+        for (int at = -1; at < (swap ? calls : 0); ++at) {
+            SCOPED_TRACE("at call " + std::to_string(at));
+            clearData();
+            writeBytes(store(), ours);
+            restart();
+            canvas->loadSavedData();
+            ASSERT_EQ(canvas->level, 1);
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileOperationFaults faults;
+                if (!swap) faults.withoutExchange();
+                faults.beforeCall(at, [&] {
+                    writeBytes(data() / "copy", backup);
+                    fs::rename(data() / "copy", store());
+                });
+                play(1, 2);
+                if (at < 0) calls = faults.allCalls();
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (at < 0) {
+                EXPECT_EQ(said, "");
+                expectFoundAfterRestart(1, 2);
+                continue;
+            }
+            const bool read = canvas->level == 2 && canvas->test_right == 5;
+            bool kept = false;
+            for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == backup;
+            // Put in before the save's last step, the copy is read and said; after it, it stands.
+            EXPECT_TRUE(kept || read) << said;
+            if (read) {
+                EXPECT_NE(said.find("was changed by another program"), std::string::npos) << said;
+            }
+            if (!kept) expectFoundAfterRestart(2, 5);
+        }
     }
 }
 

@@ -92,6 +92,8 @@ public:
     int allCalls() const { return m_allCalls; }
     // Attribute reads answer no times (0), as on a file system that keeps none.
     void withoutTimes() { m_withoutTimes = true; }
+    // A swap of two names is refused with EINVAL, as on a file system that has none.
+    void withoutExchange() { m_withoutExchange = true; }
     int calls() const { return m_calls; }
     int failures() const { return m_failures; }
     // The kinds of the calls so far, in order.
@@ -241,7 +243,12 @@ private:
             },
             // A swap of two names counts as a rename.
             [](const char* first, const char* second) {
-                return refuse(Kind::Rename) ? -1 : platform::systemFileOperations().exchange(first, second);
+                if (refuse(Kind::Rename)) return -1;
+                if (active() != nullptr && active()->m_withoutExchange) {
+                    errno = EINVAL;
+                    return -1;
+                }
+                return platform::systemFileOperations().exchange(first, second);
             },
         };
         return faulty;
@@ -266,6 +273,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_actions;
     int m_allCalls = 0;
     bool m_withoutTimes = false;
+    bool m_withoutExchange = false;
     int m_kindCalls[kKinds] = {};
     int m_kindFail = -1;
     int m_kindFailIndex = -1;
