@@ -30,8 +30,8 @@
 // - Asks (ask): what the library needs answered before it goes on (a custom item's sizes, asked by the
 //   tick; its paint, asked before the frame takes a lock); the answers are applied under the lock against
 //   the form's generation count, so a change meanwhile asks again.
-// - The destroy (endApplicationCalls) waits for the call in progress; no kept or serial call runs after
-//   it, and the display's tear-down lets go of what is left.
+// - The destroy (endApplicationCalls) waits for the call in progress (one stuck for good, 30 s at most);
+//   no kept or serial call runs after it, and the display's tear-down lets go of what is left.
 // Destructors of what a screen lets go of run where no lock is held (dropOutside). The one exception is a
 // Canvas's own paint, which runs inside the paint lock (never inside this one).
 #pragma once
