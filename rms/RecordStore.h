@@ -290,6 +290,18 @@ public:
     // back) is still the one this store knows.
     unsigned long long fileDigest = 0;
     bool fileDigestKnown = false;
+    // The file this process last wrote, in the pieces it wrote it from: its digest is taken only when a
+    // stamp moved, so that a save makes no pass over the bytes it writes.
+    struct WrittenPieces {
+        JavaPtr<JArray<signed char>> image;
+        JavaPtr<JArray<signed char>> chunk;
+        size_t position = 0;
+        size_t resume = 0;
+        size_t total = 0;
+    };
+    WrittenPieces written;
+    // fileDigest, taken from the pieces written when the save kept them.
+    unsigned long long lastFileDigest() const;
     // Set when a change found the file changed since: the store's next opening reads it again.
     bool replacedElsewhere = false;
     // Replaced, never changed in place, when a listener comes or goes.

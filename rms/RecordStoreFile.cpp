@@ -166,8 +166,16 @@ bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<
         return false;
     // A stamp moves without a write too (a mode or a link changed, the same bytes copied back): taking
     // that for another program's store would throw away the answer being saved.
-    return sameStamp ||
-           (fileDigestKnown && digestOf({{image->data, static_cast<size_t>(image->length)}}) == fileDigest);
+    return sameStamp || (fileDigestKnown &&
+                         digestOf({{image->data, static_cast<size_t>(image->length)}}) == lastFileDigest());
+}
+
+unsigned long long RecordStore::lastFileDigest() const {
+    if (!written.image) return fileDigest;
+    const size_t chunkLength = written.chunk ? static_cast<size_t>(written.chunk->length) : 0;
+    return digestOf({{written.image->data, written.position},
+                     {written.chunk ? written.chunk->data : nullptr, chunkLength},
+                     {written.image->data + written.resume, written.total - written.resume}});
 }
 
 JavaPtr<String> RecordStore::freeStoreFileName() {
@@ -215,6 +223,7 @@ void RecordStore::createStoreFile() {
     fileName = target;
     fileStamp = stampOfStoreFile(target);
     fileDigestKnown = false;
+    written = {};
     isValid = true;
 }
 
@@ -223,6 +232,7 @@ void RecordStore::loadHeader() {
     const JavaPtr<JArray<signed char>> head = readFileBytes(
         fileName, static_cast<size_t>(StoreFileHeader::sizeFor(RS_FORMAT_VERSION)), outcome, &fileStamp);
     fileDigestKnown = false;
+    written = {};
     if (!head) return;
     StoreFileHeader header;
     bool whole = false;
@@ -527,7 +537,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     JavaPtr<FileOutputStream> out = claimNumberedFile(kTemporaryFilePrefix, 0, temporary);
     if (!out) return Rewrite::Failed;
     bool copied = false;
-    unsigned long long digest = 0;
+    WrittenPieces pieces;
     std::vector<signed char> readHead;
     if (image) {
         // The image is this change's own copy: the header is patched in place and the new file goes
@@ -538,10 +548,8 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
         out->write(image, 0, static_cast<int>(position));
         if (chunkLength > 0) out->write(chunk, 0, chunkLength);
         if (total > resume) out->write(image, static_cast<int>(resume), static_cast<int>(total - resume));
-        digest =
-            digestOf({{image->data, static_cast<size_t>(position)},
-                      {chunk ? chunk->data : nullptr, static_cast<size_t>(chunkLength)},
-                      {image->data + resume, static_cast<size_t>(std::max<long long>(total - resume, 0))}});
+        pieces = {image, chunk, static_cast<size_t>(position), static_cast<size_t>(resume),
+                  static_cast<size_t>(std::max(total, resume))};
         copied = true;
     } else {
         JavaPtr<FileInputStream> in = jnew<FileInputStream>(jnew<File>(s.fileName));
@@ -634,7 +642,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     s.version = patched.version;
     s.lastModified = patched.lastModified;
     s.fileStamp = stampOfStoreFile(target);
-    s.fileDigest = digest;
+    s.written = std::move(pieces);
     s.fileDigestKnown = static_cast<bool>(image);
     if (!target->equals(s.fileName)) {
         // The regular file now shadows the temporary one; a removal that fails leaves it harmless.

@@ -134,6 +134,7 @@ void RecordStore::registerStoreRead(const FileReading& file) {
         held.nextRecordID = file.header.nextRecordID;
         held.fileStamp = file.stamp;
         held.fileDigestKnown = file.whole && file.image;
+        held.written = {};
         if (held.fileDigestKnown)
             held.fileDigest = digestOf({{file.image->data, static_cast<size_t>(file.image->length)}});
         held.isValid = true;

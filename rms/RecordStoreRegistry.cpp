@@ -221,6 +221,7 @@ void RecordStore::reloadAfterOutsideChange() {
     isValid = false;
     fileStamp = {};
     fileDigestKnown = false;
+    written = {};
     if (existing) {
         fileName = existing;
         loadHeader();
