@@ -91,12 +91,18 @@ left() {
     for known in "$@"; do [ "$(identity ${known%%:*})" = "$known" ] && echo "${known%%:*}"; done
 }
 
-# gone_within SECONDS NAME [IDENTITY...]: waits until nothing of left NAME IDENTITY... is there, at most
-# SECONDS of the clock (a bound of tries is none when load slows each try).
+# gone_within SECONDS NAME [IDENTITY...]: waits until nothing of left NAME IDENTITY... is there in two
+# scans a second apart, at most SECONDS of the clock (a bound of tries is none when load slows each
+# try). One empty scan is not enough: a process in the middle of its exit has no environment to match,
+# and its zombie is there until it is reaped.
 gone_within() {
     limit=$(($(date +%s) + $1))
     shift
-    while [ -n "$(left "$@")" ] && [ "$(date +%s)" -lt $limit ]; do
+    while [ "$(date +%s)" -lt $limit ]; do
+        if [ -z "$(left "$@")" ]; then
+            sleep 1
+            [ -z "$(left "$@")" ] && return
+        fi
         sleep 0.1
     done
 }
