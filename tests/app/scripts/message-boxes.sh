@@ -101,10 +101,11 @@ gone_within() {
     while [ "$(date +%s)" -lt $limit ]; do
         if [ -z "$(left "$@")" ]; then
             sleep 1
-            [ -z "$(left "$@")" ] && return
+            [ -z "$(left "$@")" ] && return 0
         fi
         sleep 0.1
     done
+    return 1
 }
 
 # ends_quill: waits for quill to end (two minutes at most); sets status.
@@ -184,13 +185,17 @@ for ending in close term int kill crash display; do
     case $ending in
         close | term | int | display) [ $status -ne 137 ] || fail "$ending: quill did not end within two minutes" ;;
     esac
+    still=
     case $ending in
-        close | term | int) ;;
-        *) gone_within 120 $ending $boxes ;;
+        close | term | int)
+            # A scan can catch a process in its last moment of exit: only one there a second later is left.
+            still=$(left $ending $boxes | sort -u)
+            [ -n "$still" ] && sleep 1 && still=$(left $ending $boxes | sort -u | grep -Fx "$still")
+            ;;
+        # Left only when they have not gone within the time given: an exiting process can flicker in
+        # and out of a scan under load.
+        *) gone_within 120 $ending $boxes || still=$(left $ending $boxes | sort -u) ;;
     esac
-    # A scan can catch a process in its last moment of exit: only one there a second later is left.
-    still=$(left $ending $boxes | sort -u)
-    [ -n "$still" ] && sleep 1 && still=$(left $ending $boxes | sort -u | grep -Fx "$still")
     still=$(printf '%s' "$still" | tr '\n' ' ')
     if [ -n "$still" ]; then
         fail "$ending: box processes left after quill ended: $still"
