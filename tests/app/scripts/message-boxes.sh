@@ -27,14 +27,15 @@ start_window_manager "$work" || exit 1
 screen_width=640
 
 # launch NAME [VARIABLE=VALUE...]: starts quill in the window, every process of the run marked with
-# QUILL_BOX_RUN=NAME and this script's own id; sets pid.
+# QUILL_BOX_RUN=NAME and this script's own id; sets pid. The sanitizer's report of the crash sent here is
+# not symbolized: the symbolizer it would start carries the mark and may outlive the boxes under load.
 launch() {
     name=$1
     shift
     # A command started in the background by a shell without job control ignores SIGINT: perl puts
     # it back as a program started from a terminal has it.
     perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or exit 127' env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" "$@" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0:symbolize=0" "$@" \
         "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
 }
