@@ -14,6 +14,20 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
 status=0
+failed_presets=()
+# failure_outputs PRESET: the end of each failed test's output in the preset's last run, so that the
+# reason stands at the end of a long log, where a shortened copy of it still shows it.
+failure_outputs() {
+    awk -v preset="$1" '
+        / Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); n = 0; inside = 0; next }
+        /^Output:$/ { inside = 1; next }
+        /^<end of output>$/ { inside = 0; next }
+        inside { lines[n++] = $0; next }
+        /^Test / && !/^Test Passed/ && !/^Test time/ {
+            print "--- " preset ": " name " (" $0 "; the last 60 lines of its output)"
+            for (i = (n > 60 ? n - 60 : 0); i < n; i++) print lines[i]
+        }' "build/$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+}
 run_preset() {
     local preset=$1
     echo "=== ${preset}: configure and build"
@@ -22,6 +36,7 @@ run_preset() {
     echo "=== ${preset}: tests"
     if ! ctest --test-dir "build/${preset}" -j "$jobs" --output-on-failure --timeout 300; then
         status=1
+        failed_presets+=("$preset")
     fi
 }
 
@@ -65,6 +80,10 @@ echo "=== fuzz: short bounded runs of the fuzz targets"
 bash scripts/fuzz.sh 30 || status=1
 
 if [[ $status -ne 0 ]]; then
+    for preset in "${failed_presets[@]}"; do
+        echo "=== ${preset}: the failed tests again"
+        failure_outputs "$preset"
+    done
     echo "FAILED" >&2
 fi
 exit $status

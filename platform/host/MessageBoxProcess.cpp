@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ std::mutex programLock;  // guards program
 std::string program = "/proc/self/exe";
 
 constexpr const char* kBoxFlag = "--message-box";
+// Where a box finds the turn its program's boxes share.
+constexpr int kTurnDescriptor = 3;
 // How long the program waits for a box to end its group before killing the group itself.
 constexpr auto kEndGrace = std::chrono::seconds(5);
 // A box's text is at most this share of the screen's width, so that a box fits a small desktop.
@@ -137,17 +140,23 @@ std::string programName() {
 // this watches the windows made on the screen from before the box is asked for, and gives the first
 // dialog with the box's title that is transient for the parent the program's class (the parent's own),
 // the machine and this process's id, whose end ends the box's whole group. Boxes shown at once look
-// alike: each takes a lock on the program's file, held until its window is tagged (or the box ends),
-// before it is shown, so that the window a tagger finds is its own box's.
+// alike: each takes the turn its program hands its boxes (turn, an open file of the program's own),
+// held until its window is tagged (or the box ends), before it is shown, so that the window a tagger
+// finds is its own box's. Boxes of other programs, which have windows of their own, never wait for it.
 class BoxWindowTagger {
 public:
-    BoxWindowTagger(const std::string& title, unsigned long parent) : m_title(title), m_parent(parent) {
-        m_turn = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    BoxWindowTagger(const std::string& title, unsigned long parent, int turn)
+        : m_title(title), m_parent(parent) {
+        // Opened anew: a lock held through the description every box inherits would exclude no one.
+        if (turn >= 0) m_turn = open(("/proc/self/fd/" + std::to_string(turn)).c_str(), O_RDONLY | O_CLOEXEC);
         // Interrupted when the box is asked to end, which then shows nothing.
         while (m_turn >= 0 && flock(m_turn, LOCK_EX) != 0 && errno == EINTR && !endRequested.load()) {
         }
         m_display = XOpenDisplay(nullptr);
-        if (m_display == nullptr) return;
+        if (m_display == nullptr) {
+            if (m_turn >= 0) flock(m_turn, LOCK_UN);
+            return;
+        }
         m_root = DefaultRootWindow(m_display);
         m_dialogType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
         m_windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
@@ -273,6 +282,19 @@ private:
     std::thread m_watcher;
 };
 
+// The turn every box of this program takes before it shows: a file of its own, never on a disk.
+int boxTurn() {
+    static const int turn = [] {
+        const int made = memfd_create("quill-box-turn", MFD_CLOEXEC);
+        // Above the descriptors a box's are moved to, so that handing it on is never a no-op.
+        if (made < 0 || made > kTurnDescriptor) return made;
+        const int moved = fcntl(made, F_DUPFD_CLOEXEC, kTurnDescriptor + 1);
+        close(made);
+        return moved;
+    }();
+    return turn;
+}
+
 }  // namespace
 
 MessageBoxProcess::~MessageBoxProcess() {
@@ -305,8 +327,16 @@ bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::st
     std::string titleCopy = title;
     std::string textCopy = text;
     std::string parentName = std::to_string(parent);
-    char* argv[] = {path.data(),     flag.data(),       kindName.data(), titleCopy.data(),
-                    textCopy.data(), parentName.data(), nullptr};
+    const int turn = boxTurn();
+    std::string turnName = std::to_string(kTurnDescriptor);
+    char* argv[] = {path.data(),
+                    flag.data(),
+                    kindName.data(),
+                    titleCopy.data(),
+                    textCopy.data(),
+                    parentName.data(),
+                    turn >= 0 ? turnName.data() : nullptr,
+                    nullptr};
     // The box reads its lifeline as its input and writes nowhere: a program reading this one's output
     // through a pipe must not wait for a box the player has not closed.
     posix_spawn_file_actions_t files;
@@ -314,6 +344,7 @@ bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::st
     posix_spawn_file_actions_adddup2(&files, lifeline[0], 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (turn >= 0) posix_spawn_file_actions_adddup2(&files, turn, kTurnDescriptor);
     // The box starts with the signals as a fresh program has them, whatever this thread blocks, and
     // leads a group of its own, which it ends as one.
     posix_spawnattr_t attributes;
@@ -422,7 +453,7 @@ std::string MessageBoxProcess::wrapText(const std::string& text, int width,
 }
 
 bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
-    if ((argc != 5 && argc != 6) || std::strcmp(argv[1], kBoxFlag) != 0) return false;
+    if (argc < 5 || argc > 7 || std::strcmp(argv[1], kBoxFlag) != 0) return false;
     boxPid = getpid();
     // The group ended at the end is the box's own, also when it was started by hand.
     if (getpgrp() != boxPid) setpgid(0, 0);
@@ -434,7 +465,11 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     // Three connections of this process's own, each used by one thread.
     XInitThreads();
     XSetErrorHandler(ignoreXError);
-    const unsigned long parent = argc == 6 ? std::strtoul(argv[5], nullptr, 10) : 0;
+    const unsigned long parent = argc >= 6 ? std::strtoul(argv[5], nullptr, 10) : 0;
+    int turn = argc == 7 ? std::atoi(argv[6]) : -1;
+    // Nothing the box starts (a helper of the library's) keeps the turn open; a number that names no
+    // open file (a box started by hand) is no turn.
+    if (turn >= 0 && fcntl(turn, F_SETFD, FD_CLOEXEC) != 0) turn = -1;
     std::string text = argv[4];
     // Kept open until the box closes: were it the server's only client, closing it would reset the
     // server (or end it) just as the library connects to draw, and the box would never show.
@@ -456,7 +491,9 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     }
     // A box with no window of the program's stands alone, as the library makes it.
     std::optional<BoxWindowTagger> tagger;
-    if (parentWindow != nullptr) tagger.emplace(argv[3], parent);
+    if (parentWindow != nullptr) tagger.emplace(argv[3], parent, turn);
+    // What the box draws with keeps none of it: the tagger holds a description of its own.
+    if (turn >= 0) close(turn);
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.

@@ -38,7 +38,7 @@ public:
     // True once the box's process has ended and been reaped.
     bool closed();
 
-    // The program's entry for a box process: with "--message-box KIND TITLE TEXT [PARENT]" as its
+    // The program's entry for a box process: with "--message-box KIND TITLE TEXT [PARENT [TURN]]" as its
     // arguments, shows the box and answers true once it is closed; false for any other arguments.
     static bool runAsBoxProgram(int argc, char** argv);
     // The program started for a box: the running program itself unless a test says otherwise.

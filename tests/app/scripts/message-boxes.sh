@@ -47,7 +47,8 @@ damaged_data() {
 }
 
 # wait_box: waits for the program's box and the process the library draws it with; sets box, drawer
-# and boxwin (the box's window), empty when they did not come.
+# (every child of the box once its window is there), boxes (their identities) and boxwin (the box's
+# window), empty when they did not come.
 wait_box() {
     box= drawer= boxwin=
     tries=0
@@ -57,7 +58,6 @@ wait_box() {
         tries=$((tries + 1))
         sleep 0.1
     done
-    boxes="$(identity "$box") $(identity "$drawer")"
     # Asked again when it fails: a search dies of a window that goes while it looks.
     game=
     tries=0
@@ -75,11 +75,17 @@ wait_box() {
         tries=$((tries + 1))
         sleep 0.1
     done
+    # The first child is not always the one that draws: the library may first start a helper that
+    # ends at once (a session bus launcher). With the window up, the drawer is among the children.
+    [ -n "$boxwin" ] && drawer=$(pgrep -P $box | tr '\n' ' ')
+    boxes=$(for p in $box $drawer; do identity $p; done | tr '\n' ' ')
 }
 
-# A process as its id and start time, which no later process given the same id shares.
+# A process as its id and start time, which no later process given the same id shares; nothing for
+# a process that has gone (it has no start time to read).
 identity() {
-    [ -n "$1" ] && echo "$1:$(cut -d')' -f2 /proc/$1/stat 2>/dev/null | cut -d' ' -f21)"
+    start=$(cut -d')' -f2 /proc/$1/stat 2>/dev/null | cut -d' ' -f21)
+    [ -n "$1" ] && [ -n "$start" ] && echo "$1:$start"
 }
 
 # The processes marked for run NAME, and those of the identities given (zombies too) still there. One
@@ -129,6 +135,13 @@ check_box() {
         fail "$1: the box is '$width' pixels wide on a screen $screen_width wide (at most 60%)"
     fi
 }
+
+# A box waits for nothing outside its program: another program holds a lock on the program's file
+# throughout.
+sh -c 'exec 9<"$1" && flock -x 9 && exec sleep 100000' sh "$quill" &
+holder=$!
+while flock -n "$quill" true; do sleep 0.1; done
+trap 'kill $wm $xvfb $holder 2>/dev/null' EXIT
 
 # Each way of ending, with a notice's box up. Endings the program serves itself leave nothing at the
 # moment it has gone; after SIGKILL, a crash or the display gone, the boxes notice by themselves (a

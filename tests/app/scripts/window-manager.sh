@@ -79,7 +79,9 @@ done
 DISPLAY=:$n timeout 30 xdotool windowmove --sync "$otherwin" 0 0
 
 # Boxes shown at once over one window look alike to the window manager: each is tagged with its own
-# process's id, whose end takes that window away and leaves the others.
+# process's id, whose end takes that window away and leaves the others. They share a turn, as the
+# program hands its boxes one (an open file, descriptor 3).
+exec 3<>"$work/turn"
 alike() {
     DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Alike":.*/\1/p'
 }
@@ -88,7 +90,7 @@ tagged_pid() {
 }
 boxes=
 for text in one two three four; do
-    DISPLAY=:$n "$quill" --message-box information Alike "$text" $((otherwin)) <"$work/lifeline" >/dev/null 2>&1 &
+    DISPLAY=:$n "$quill" --message-box information Alike "$text" $((otherwin)) 3 <"$work/lifeline" >/dev/null 2>&1 &
     boxes="$boxes $!"
 done
 tries=0
