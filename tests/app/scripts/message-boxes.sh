@@ -218,7 +218,9 @@ for ending in close term int kill crash display; do
     [ $ending = display ] && break
 done
 
-# The display went away in the last case: a new one for the rest.
+# The display went away in the last case (or goes now, when that case could not begin): a new one
+# for the rest.
+kill $xvfb 2>/dev/null
 wait $xvfb 2>/dev/null
 kill $wm 2>/dev/null
 start_private_display "$work" 640x800x24 || exit 1
