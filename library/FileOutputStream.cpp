@@ -54,10 +54,30 @@ int FileOutputStream::createExclusively() {
     return 0;
 }
 
+int FileOutputStream::overwriteExisting(const platform::FileStamp& expected) {
+    if (m_opened || m_started || !m_usable) {
+        m_writeError = true;
+        return m_usable ? EEXIST : EINVAL;
+    }
+    m_descriptor = platform::openFileToOverwrite(m_path->val(), expected);
+    if (m_descriptor < 0) {
+        const int reason = errno != 0 ? errno : EIO;
+        m_usable = false;
+        m_writeError = true;
+        return reason;
+    }
+    m_opened = true;
+    m_started = true;
+    m_written = 0;
+    m_cutAtFlush = true;
+    return 0;
+}
+
 void FileOutputStream::drain() {
     if (m_buffered == 0) return;
     if (!platform::writeFully(m_descriptor, m_buffer.get(), static_cast<size_t>(m_buffered)))
         m_writeError = true;
+    m_written += m_buffered;
     m_buffered = 0;
 }
 
@@ -65,6 +85,7 @@ void FileOutputStream::writeThrough(const signed char* bytes, int count) {
     if (count >= kBufferSize) {
         drain();
         if (!platform::writeFully(m_descriptor, bytes, static_cast<size_t>(count))) m_writeError = true;
+        m_written += count;
         return;
     }
     if (!m_buffer) m_buffer = std::make_unique<signed char[]>(kBufferSize);
@@ -93,6 +114,11 @@ void FileOutputStream::write(const JavaPtr<JArray<signed char>>& b, int off, int
 void FileOutputStream::flush() {
     if (!m_opened) return;
     drain();
+    // What was there before and ran past the new bytes goes.
+    // A file whose bytes did not all go is of no use: the first failure stays the reason given.
+    if (m_cutAtFlush && !m_writeError && !platform::truncateDescriptor(m_descriptor, m_written))
+        m_writeError = true;
+    m_cutAtFlush = false;
     // A full disk often shows only here, when the kernel finally allocates the blocks.
     const bool synced = platform::syncDescriptor(m_descriptor);
     const bool closed = platform::closeDescriptor(m_descriptor);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "library/OutputStream.h"
+#include "platform/files/RegularFiles.h"
 
 namespace java::lang {
 class String;
@@ -37,6 +38,11 @@ public:
     // failure (EEXIST for a taken name); a failure sets the write-error flag. Its name is not synced
     // at the flush: the caller renames the file or syncs the directory when the name must last.
     int createExclusively();
+    // Writes over the file under the name while it is still the one stamped expected and has no other
+    // name, from its start: the first flush cuts it to what was written. Answers 0 or errno of the
+    // failure (ESTALE for another file); a failure sets the write-error flag and leaves the file alone.
+    // A file of the caller's own, written anew, keeps its blocks rather than freeing them and taking new.
+    int overwriteExisting(const platform::FileStamp& expected);
     // Set by a refused name, a failed open, a short write and a failed flush or close: the caller
     // must not take the file as saved.
     bool writeErrorOccurred() const { return m_writeError; }
@@ -58,6 +64,9 @@ private:
     bool m_started = false;
     std::unique_ptr<signed char[]> m_buffer;
     int m_buffered = 0;
+    // Bytes written since the file was opened, and whether the flush cuts the file there.
+    long long m_written = 0;
+    bool m_cutAtFlush = false;
     // Set by the first open, which may have created the file: its name is put on the device too.
     bool m_nameUnsynced = false;
 };
