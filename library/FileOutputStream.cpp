@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "library/FileNames.h"
 #include "library/StreamChecks.h"
@@ -36,12 +37,12 @@ bool FileOutputStream::openStream() {
     return true;
 }
 
-int FileOutputStream::createExclusively() {
+int FileOutputStream::openOnce(const std::function<int()>& open) {
     if (m_opened || m_started || !m_usable) {
         m_writeError = true;
         return m_usable ? EEXIST : EINVAL;
     }
-    m_descriptor = platform::openRegularFileForWriting(m_path->val(), platform::WriteMode::CreateNew);
+    m_descriptor = open();
     if (m_descriptor < 0) {
         const int reason = errno != 0 ? errno : EIO;
         // Whatever holds the name is not ours to write.
@@ -54,23 +55,17 @@ int FileOutputStream::createExclusively() {
     return 0;
 }
 
+int FileOutputStream::createExclusively() {
+    return openOnce([this] {
+        return platform::openRegularFileForWriting(m_path->val(), platform::WriteMode::CreateNew);
+    });
+}
+
 int FileOutputStream::overwriteExisting(const platform::FileStamp& expected) {
-    if (m_opened || m_started || !m_usable) {
-        m_writeError = true;
-        return m_usable ? EEXIST : EINVAL;
-    }
-    m_descriptor = platform::openFileToOverwrite(m_path->val(), expected);
-    if (m_descriptor < 0) {
-        const int reason = errno != 0 ? errno : EIO;
-        m_usable = false;
-        m_writeError = true;
-        return reason;
-    }
-    m_opened = true;
-    m_started = true;
+    const int refused = openOnce([&] { return platform::openFileToOverwrite(m_path->val(), expected); });
     m_written = 0;
-    m_cutAtFlush = true;
-    return 0;
+    m_cutAtFlush = refused == 0;
+    return refused;
 }
 
 void FileOutputStream::drain() {

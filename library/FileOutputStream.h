@@ -4,6 +4,7 @@
 // of its own and go out through the platform's file operations.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "library/OutputStream.h"
@@ -51,6 +52,9 @@ public:
 private:
     static constexpr int kBufferSize = 8192;
 
+    // Opens the file with open (a descriptor or -1 with errno) unless it was opened before; answers 0 or
+    // the errno of the failure, after which the stream writes nothing.
+    int openOnce(const std::function<int()>& open);
     // Writes out the buffered bytes; a failure sets the write-error flag.
     void drain();
     void writeThrough(const signed char* bytes, int count);
