@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "library/FileNames.h"
 #include "library/StreamChecks.h"
@@ -36,12 +37,12 @@ bool FileOutputStream::openStream() {
     return true;
 }
 
-int FileOutputStream::createExclusively() {
+int FileOutputStream::openOnce(const std::function<int()>& open) {
     if (m_opened || m_started || !m_usable) {
         m_writeError = true;
         return m_usable ? EEXIST : EINVAL;
     }
-    m_descriptor = platform::openRegularFileForWriting(m_path->val(), platform::WriteMode::CreateNew);
+    m_descriptor = open();
     if (m_descriptor < 0) {
         const int reason = errno != 0 ? errno : EIO;
         // Whatever holds the name is not ours to write.
@@ -54,10 +55,24 @@ int FileOutputStream::createExclusively() {
     return 0;
 }
 
+int FileOutputStream::createExclusively() {
+    return openOnce([this] {
+        return platform::openRegularFileForWriting(m_path->val(), platform::WriteMode::CreateNew);
+    });
+}
+
+int FileOutputStream::overwriteExisting(const platform::FileStamp& expected) {
+    const int refused = openOnce([&] { return platform::openFileToOverwrite(m_path->val(), expected); });
+    m_written = 0;
+    m_cutAtFlush = refused == 0;
+    return refused;
+}
+
 void FileOutputStream::drain() {
     if (m_buffered == 0) return;
     if (!platform::writeFully(m_descriptor, m_buffer.get(), static_cast<size_t>(m_buffered)))
         m_writeError = true;
+    m_written += m_buffered;
     m_buffered = 0;
 }
 
@@ -65,6 +80,7 @@ void FileOutputStream::writeThrough(const signed char* bytes, int count) {
     if (count >= kBufferSize) {
         drain();
         if (!platform::writeFully(m_descriptor, bytes, static_cast<size_t>(count))) m_writeError = true;
+        m_written += count;
         return;
     }
     if (!m_buffer) m_buffer = std::make_unique<signed char[]>(kBufferSize);
@@ -93,6 +109,11 @@ void FileOutputStream::write(const JavaPtr<JArray<signed char>>& b, int off, int
 void FileOutputStream::flush() {
     if (!m_opened) return;
     drain();
+    // What was there before and ran past the new bytes goes.
+    // A file whose bytes did not all go is of no use: the first failure stays the reason given.
+    if (m_cutAtFlush && !m_writeError && !platform::truncateDescriptor(m_descriptor, m_written))
+        m_writeError = true;
+    m_cutAtFlush = false;
     // A full disk often shows only here, when the kernel finally allocates the blocks.
     const bool synced = platform::syncDescriptor(m_descriptor);
     const bool closed = platform::closeDescriptor(m_descriptor);

@@ -4,9 +4,11 @@
 // of its own and go out through the platform's file operations.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "library/OutputStream.h"
+#include "platform/files/RegularFiles.h"
 
 namespace java::lang {
 class String;
@@ -37,6 +39,11 @@ public:
     // failure (EEXIST for a taken name); a failure sets the write-error flag. Its name is not synced
     // at the flush: the caller renames the file or syncs the directory when the name must last.
     int createExclusively();
+    // Writes over the file under the name while it is still the one stamped expected and has no other
+    // name, from its start: the first flush cuts it to what was written. Answers 0 or errno of the
+    // failure (ESTALE for another file); a failure sets the write-error flag and leaves the file alone.
+    // A file of the caller's own, written anew, keeps its blocks rather than freeing them and taking new.
+    int overwriteExisting(const platform::FileStamp& expected);
     // Set by a refused name, a failed open, a short write and a failed flush or close: the caller
     // must not take the file as saved.
     bool writeErrorOccurred() const { return m_writeError; }
@@ -45,6 +52,9 @@ public:
 private:
     static constexpr int kBufferSize = 8192;
 
+    // Opens the file with open (a descriptor or -1 with errno) unless it was opened before; answers 0 or
+    // the errno of the failure, after which the stream writes nothing.
+    int openOnce(const std::function<int()>& open);
     // Writes out the buffered bytes; a failure sets the write-error flag.
     void drain();
     void writeThrough(const signed char* bytes, int count);
@@ -58,6 +68,9 @@ private:
     bool m_started = false;
     std::unique_ptr<signed char[]> m_buffer;
     int m_buffered = 0;
+    // Bytes written since the file was opened, and whether the flush cuts the file there.
+    long long m_written = 0;
+    bool m_cutAtFlush = false;
     // Set by the first open, which may have created the file: its name is put on the device too.
     bool m_nameUnsynced = false;
 };

@@ -23,6 +23,7 @@
 namespace java::io {
 class DataInputStream;
 class FileInputStream;
+class FileOutputStream;
 }  // namespace java::io
 
 namespace javax::microedition::rms {
@@ -420,6 +421,17 @@ private:
     // Leftovers only come from earlier processes and from removals that failed: one look per store and
     // run suffices otherwise.
     bool leftoversMayExist = true;
+    // The file the last save swapped out, this store's version before it, and what it was: the next
+    // save writes over it instead of making a file (freeing the old file's blocks and taking new ones
+    // cost more than the writing). Unset when there is none to take.
+    JavaPtr<::java::lang::String> spareName;
+    platform::FileStamp spareStamp;
+    // The spare goes (while it is still the file swapped out): the program ends, or the store's file
+    // went or changed. A closed store keeps it for its next opening, as a program saving with open,
+    // change and close does.
+    void dropSpare();
+    // A stream over the spare, when it is still the file swapped out; null (the spare given up) when not.
+    JavaPtr<::java::io::FileOutputStream> takeSpare(JavaPtr<::java::lang::String>& taken);
 
     static void lockDataDirectory();
     // Every store file and its name: shadowed temporary files too when includeShadowed.

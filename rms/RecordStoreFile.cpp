@@ -509,10 +509,16 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     const int header = s.headerSize();
     bool opened = true;
     if (!image) image = s.readImage(opened);
-    if (!opened) return Rewrite::Failed;
+    // A store whose file went or changed keeps no older version of itself beside it, which a later
+    // start could take for the store.
+    if (!opened) {
+        s.dropSpare();
+        return Rewrite::Failed;
+    }
     // Only the file this store last read or wrote is replaced: one written since by another program
     // holds what this process never saw.
     if (!s.fileIsAsLastSeen(s.imageStamp, image.get())) {
+        s.dropSpare();
         s.replacedElsewhere = true;
         platform::noteFileFailure(platform::kStoreReplaced);
         return Rewrite::Failed;
@@ -534,7 +540,8 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     patched.nextRecordID = s.nextRecordID;
 
     JavaPtr<String> temporary;
-    JavaPtr<FileOutputStream> out = claimNumberedFile(kTemporaryFilePrefix, 0, temporary);
+    JavaPtr<FileOutputStream> out = s.takeSpare(temporary);
+    if (!out) out = claimNumberedFile(kTemporaryFilePrefix, 0, temporary);
     if (!out) return Rewrite::Failed;
     bool copied = false;
     WrittenPieces pieces;
@@ -615,11 +622,13 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
             platform::noteFileFailure(platform::kStoreReplaced);
             return Rewrite::Failed;
         }
-        // The old file goes, and the directory sync makes the swap durable with its removal.
-        renamed = files->deleteFileDurably(temporary);
-        if (renamed == FileSystem::Change::Failed) {
+        // The old file stays as the next save's, and the directory sync makes the swap durable.
+        renamed = files->syncDirectory() ? FileSystem::Change::Done : FileSystem::Change::NotDurable;
+        s.spareStamp = stampOfStoreFile(temporary);
+        if (s.spareStamp.known) {
+            s.spareName = temporary;
+        } else if (!files->deleteFile(temporary)) {
             s.leftoversMayExist = true;
-            renamed = files->syncDirectory() ? FileSystem::Change::Done : FileSystem::Change::NotDurable;
         }
     } else if (target &&
                (swapped == EINVAL || swapped == ENOSYS || swapped == ENOTSUP || swapped == ENOENT)) {
@@ -650,6 +659,28 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
         s.fileName = target;
     }
     return renamed == FileSystem::Change::Done ? Rewrite::Done : Rewrite::NotDurable;
+}
+
+JavaPtr<FileOutputStream> RecordStore::takeSpare(JavaPtr<String>& taken) {
+    if (!spareName) return nullptr;
+    JavaPtr<String> name = spareName;
+    spareName = nullptr;
+    JavaPtr<FileOutputStream> out = jnew<FileOutputStream>(name);
+    // Another file under the name (put there, or linked to elsewhere) is not this store's to write.
+    if (out->overwriteExisting(spareStamp) != 0) return nullptr;
+    taken = name;
+    return out;
+}
+
+void RecordStore::dropSpare() {
+    if (!spareName) return;
+    JavaPtr<File> file = jnew<File>(spareName);
+    spareName = nullptr;
+    if (!file->hasUsablePath()) return;
+    const platform::FileStamp now = platform::stampOf(file->path->val());
+    // Not synced: a spare back after a power loss is a leftover of the store's own, which goes then.
+    if (now.known && now.device == spareStamp.device && now.inode == spareStamp.inode)
+        platform::fileOperations().unlink(file->path->val());
 }
 
 bool RecordStore::mayBeAnotherCopy(const JavaPtr<String>& leftover) const {

@@ -402,6 +402,7 @@ void RecordStore::tidyUp() {
         if (held == nullptr) continue;
         droppedListeners.push_back((*held)->listeners);
         (*held)->listeners = nullptr;
+        (*held)->dropSpare();
         dropped.push_back(*held);
         delete held;
     }

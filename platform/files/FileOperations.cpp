@@ -35,9 +35,9 @@ int systemExchange(const char* first, const char* second) {
     return ::renameat2(AT_FDCWD, first, AT_FDCWD, second, RENAME_EXCHANGE);
 }
 
-const FileOperations systemTable = {systemOpen, ::write,     ::fsync,       ::close, std::rename,
-                                    ::unlink,   systemList,  ::fdatasync,   ::read,  systemFstat,
-                                    systemStat, systemLstat, systemExchange};
+const FileOperations systemTable = {systemOpen, ::write,     ::fsync,        ::close,    std::rename,
+                                    ::unlink,   systemList,  ::fdatasync,    ::read,     systemFstat,
+                                    systemStat, systemLstat, systemExchange, ::ftruncate};
 
 std::atomic<const FileOperations*> tableInUse{&systemTable};
 
@@ -75,6 +75,10 @@ const FileOperations notingTable = {
             return -1;
         }
         return noted(inUse().exchange(first, second));
+    },
+    [](int descriptor, off_t length) {
+        return noted(inUse().ftruncate != nullptr ? inUse().ftruncate(descriptor, length)
+                                                  : ::ftruncate(descriptor, length));
     },
 };
 

@@ -34,6 +34,8 @@ struct FileOperations {
     // Swaps what the two names stand for in one step (both must exist); EINVAL where the file system
     // cannot, as renameat2 with RENAME_EXCHANGE answers.
     int (*exchange)(const char* first, const char* second);
+    // A table without it (one written before it was) passes the call to the system.
+    int (*ftruncate)(int descriptor, off_t length);
 };
 
 // The table in use, each failing call noted (below) on its way back.

@@ -103,6 +103,34 @@ int openRegularFileForWriting(const char* path, WriteMode mode) {
     return descriptor;
 }
 
+int openFileToOverwrite(const char* path, const FileStamp& expected) {
+    if (path == nullptr || !expected.known) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int descriptor = keepRegularFile(
+        fileOperations().open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0), false);
+    if (descriptor < 0) return -1;
+    // A second name would see the new bytes before they are whole (a backup linked to the file).
+    struct stat status {};
+    const bool known = fileOperations().fstat(descriptor, &status) == 0;
+    if (!known || status.st_nlink != 1 || static_cast<unsigned long long>(status.st_dev) != expected.device ||
+        static_cast<unsigned long long>(status.st_ino) != expected.inode) {
+        const int saved = known ? ESTALE : errno;
+        fileOperations().close(descriptor);
+        errno = saved;
+        return -1;
+    }
+    return descriptor;
+}
+
+bool truncateDescriptor(int descriptor, long long length) {
+    while (fileOperations().ftruncate(descriptor, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 bool writeFully(int descriptor, const void* bytes, size_t count) {
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {

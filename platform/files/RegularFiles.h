@@ -54,6 +54,12 @@ struct FileStamp {
 };
 // The stamp of the file at path (following links); unknown when its attributes could not be read.
 FileStamp stampOf(const char* path);
+// A descriptor open for writing over the file at path (no link followed, nothing created or emptied)
+// when it is still the file stamped expected and has no other name; -1 with errno (ESTALE when it is
+// another file or has another name) otherwise.
+int openFileToOverwrite(const char* path, const FileStamp& expected);
+// Cuts or extends the open file to length bytes; false (errno set) when the device refuses.
+bool truncateDescriptor(int descriptor, long long length);
 
 // One bound on the waits of every retry of an attempt (a save, a start's reading) on this thread, while
 // the object lives: a failing disk then costs the attempt that bound, not the sum of every read's own

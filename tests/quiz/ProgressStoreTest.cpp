@@ -571,7 +571,9 @@ TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) 
         play(2, 6);
         if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
         play(2, 7);
-        writeBytes(data() / "rs_tmp0", theirs);
+        // Their file, not the one the last save swapped out: a file of its own put under the name.
+        writeBytes(data() / "theirs", theirs);
+        fs::rename(data() / "theirs", data() / "rs_tmp0");
         restart();
         canvas->loadSavedData();
         play(2, 8);
@@ -883,7 +885,13 @@ TEST_F(ProgressStore, TheSessionsOwnBytesUnderANewStampAreNoChange) {
         play(2, canvas->test_right + 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(canvas->test_right, copiedBack ? 6 : 7);
-        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        // Nothing set aside; the save's own temporary file (the next save writes over it) may stay.
+        std::vector<std::string> files = storeFiles();
+        std::erase_if(files, [](const std::string& f) {
+            return f.size() > 6 && f.starts_with("rs_tmp") &&
+                   f.find_first_not_of("0123456789", 6) == std::string::npos;
+        });
+        EXPECT_EQ(files, std::vector<std::string>{"rs_1"});
     }
     expectFoundAfterRestart(2, 7);
 }

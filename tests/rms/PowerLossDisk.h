@@ -209,6 +209,9 @@ private:
             [](const char* first, const char* second) {
                 return runs() ? platform::systemFileOperations().exchange(first, second) : -1;
             },
+            [](int descriptor, off_t length) {
+                return runs() ? platform::systemFileOperations().ftruncate(descriptor, length) : -1;
+            },
         };
         return model;
     }

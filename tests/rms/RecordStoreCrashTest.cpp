@@ -40,6 +40,9 @@ struct Change {
     std::function<void(const JavaPtr<RecordStore>&)> run;
     // Whether the store is closed before the change (deleting a store needs that).
     bool closedFirst = false;
+    // Whether the store saved once before the change (its third record again, the same bytes), so
+    // that the change writes over the file that save swapped out.
+    bool afterASave = false;
 };
 
 class CrashSafety : public testsupport::StoreFixture {
@@ -55,7 +58,6 @@ protected:
         RecordStore::openRecordStore(jstr("other"), true)->addRecord(byteArray("bystander"), 0, 9);
         writeStoreFile("rs_tmp0", StoreFileBytes(u"s", 1, 0, 1000, 2).record(1, "stale").bytes());
         RecordStore::tidyUp();
-        m_start = PowerLossDisk::contents(data() / "rs_1");
         m_startFiles = snapshot();
         m_old = restartAndRead("s");
         m_other = restartAndRead("other");
@@ -76,6 +78,13 @@ protected:
              [](const JavaPtr<RecordStore>&) { RecordStore::openRecordStore(jstr("t"), true); }},
             {"delete the store", "s",
              [](const JavaPtr<RecordStore>&) { RecordStore::deleteRecordStore(jstr("s")); }, true},
+            {"set longer after a save", "s",
+             [](const JavaPtr<RecordStore>& s) {
+                 s->setRecord(1, byteArray(std::string(2100, 'L')), 0, 2100);
+             },
+             false, true},
+            {"set shorter after a save", "s",
+             [](const JavaPtr<RecordStore>& s) { s->setRecord(2, byteArray("s"), 0, 1); }, false, true},
         };
     }
 
@@ -96,6 +105,8 @@ protected:
         install(m_startFiles);
         JavaPtr<RecordStore> s = RecordStore::openRecordStore(jstr("s"), false);
         if (change.closedFirst) s->closeRecordStore();
+        if (change.afterASave) s->setRecord(3, byteArray("third"), 0, 5);
+        m_startBytes = PowerLossDisk::contents(data() / "rs_1");
         return s;
     }
     // Runs the change; true when it returned, false when it threw a record-store exception.
@@ -108,7 +119,10 @@ protected:
         }
     }
     StoreState before(const Change& change) const {
-        return std::string(change.store) == "s" ? m_old : StoreState{};
+        if (std::string(change.store) != "s") return StoreState{};
+        StoreState old = m_old;
+        if (change.afterASave) ++old.version;
+        return old;
     }
     // The store after the change without faults, and the number of file operations it makes.
     StoreState after(const Change& change, int& calls) {
@@ -127,7 +141,8 @@ protected:
         return changed;
     }
 
-    std::string m_start;
+    // rs_1 as the last start left it, before the change.
+    std::string m_startBytes;
     std::map<std::string, std::string> m_startFiles;
     StoreState m_old, m_other;
 };
@@ -163,7 +178,7 @@ TEST_F(CrashSafety, AnIoErrorAtAnyCallLeavesTheOldStoreOrTheWholeNewOne) {
                     } else {
                         EXPECT_TRUE(found == old || found == changed) << where << ": " << found;
                         if (found == old && std::string(change.store) == "s") {
-                            EXPECT_EQ(file, m_start) << where;
+                            EXPECT_EQ(file, m_startBytes) << where;
                         }
                     }
                     if (seen.present) {

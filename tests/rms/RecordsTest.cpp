@@ -82,7 +82,66 @@ TEST_F(Records, IdsOnlyGrowAndTheFileHoldsExactlyTheRecords) {
     EXPECT_EQ(store->getNextRecordID(), 4);
     EXPECT_EQ(store->getVersion(), 5);
     EXPECT_EQ(storeFile("rs_1"), expectedFile(store, {{3, "three"}}));
-    EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "no temporary file stays behind";
+    store->closeRecordStore();
+    RecordStore::tidyUp();
+    EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "no temporary file stays behind the program";
+}
+
+// A save writes over the file the save before it swapped out, and only while that file is still the
+// store's own: another program's file put under its name, or the file given a second name (a backup
+// linked to it), is never written into; the saves go on and nothing of theirs goes at the close.
+TEST_F(Records, TheFileASaveSwappedOutIsWrittenAgainOnlyWhileItIsTheStoresOwn) {
+    const std::filesystem::path spare = data() / "rs_tmp0";
+    const std::filesystem::path theirs = data() / "theirs";
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        // The file of theirs that must keep its bytes, if any.
+        std::filesystem::path kept;
+    } cases[] = {
+        {"left alone", [] {}, {}},
+        {"removed", [&] { std::filesystem::remove(spare); }, {}},
+        {"linked to as a backup", [&] { std::filesystem::create_hard_link(spare, theirs); }, theirs},
+        {"replaced by another file",
+         [&] {
+             writeStoreFile("theirs", "their bytes");
+             std::filesystem::rename(theirs, spare);
+         },
+         spare},
+        {"a link to another file",
+         [&] {
+             writeStoreFile("theirs", "their bytes");
+             std::filesystem::remove(spare);
+             std::filesystem::create_symlink(theirs, spare);
+         },
+         theirs},
+    };
+    for (const auto& c : cases) {
+        RecordStore::tidyUp();
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data());
+        JavaPtr<RecordStore> store = open();
+        add(store, "one");
+        add(store, std::string(3000, 't'));
+        ASSERT_TRUE(std::filesystem::exists(spare))
+            << c.what << ": the save before kept nothing to write over";
+        c.act();
+        const std::string before = c.kept.empty() ? std::string() : storeFile(c.kept.filename().string());
+        store->setRecord(1, byteArray("again"), 0, 5);
+        store->setRecord(2, byteArray("short"), 0, 5);
+        if (!c.kept.empty()) {
+            EXPECT_EQ(storeFile(c.kept.filename().string()), before) << c.what;
+        }
+        EXPECT_EQ(storeFile("rs_1"), expectedFile(store, {{1, "again"}, {2, "short"}})) << c.what;
+        store->closeRecordStore();
+        if (!c.kept.empty()) {
+            EXPECT_EQ(storeFile(c.kept.filename().string()), before) << c.what << ", after the close";
+        }
+        RecordStore::tidyUp();
+        JavaPtr<RecordStore> reopened = open();
+        EXPECT_EQ(bytesIn(reopened->getRecord(1)), "again") << c.what;
+        EXPECT_EQ(bytesIn(reopened->getRecord(2)), "short") << c.what;
+    }
 }
 
 TEST_F(Records, SlicesAndEmptyRecords) {

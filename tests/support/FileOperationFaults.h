@@ -250,6 +250,14 @@ private:
                 }
                 return platform::systemFileOperations().exchange(first, second);
             },
+            // Cutting a file to its length counts as a write.
+            [](int descriptor, off_t length) {
+                if (!refuse(Kind::Write))
+                    return platform::systemFileOperations().ftruncate(descriptor, length);
+                // A refusal without an error of its own (a write answering 0) is still a failure here.
+                if (errno == 0) errno = EIO;
+                return -1;
+            },
         };
         return faulty;
     }
