@@ -553,35 +553,41 @@ TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) 
         {Leftover::EarlierCopy, "a copy of this game two saves back"},
         {Leftover::AnotherGameSavedMoreOften, "another game, saved more often, earlier"},
         {Leftover::TheFileSwappedOut, "the file the last save swapped out"}};
-    for (const auto& [leftover, name] : leftovers) {
-        SCOPED_TRACE(name);
-        clearData();
-        restart();
-        canvas->loadSavedData();
-        std::string theirs;
-        if (leftover == Leftover::AnotherGameSavedMoreOften) {
-            for (int right = 1; right <= 4; ++right) play(1, right);
-            theirs = fileBytes(store());
+    for (const auto& [leftover, name] : leftovers)
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(name) +
+                         (inPlace ? ", written into the file there" : ", renamed over it"));
             clearData();
             restart();
             canvas->loadSavedData();
+            std::string theirs;
+            if (leftover == Leftover::AnotherGameSavedMoreOften) {
+                for (int right = 1; right <= 4; ++right) play(1, right);
+                theirs = fileBytes(store());
+                clearData();
+                restart();
+                canvas->loadSavedData();
+            }
+            play(2, 5);
+            if (leftover == Leftover::EarlierCopy) theirs = fileBytes(store());
+            play(2, 6);
+            if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
+            play(2, 7);
+            // Their file put under the name, or their bytes written into the file the last save swapped out.
+            if (inPlace) {
+                writeBytes(data() / "rs_tmp0", theirs);
+            } else {
+                writeBytes(data() / "theirs", theirs);
+                fs::rename(data() / "theirs", data() / "rs_tmp0");
+            }
+            restart();
+            canvas->loadSavedData();
+            play(2, 8);
+            bool kept = false;
+            for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == theirs;
+            EXPECT_EQ(kept, leftover != Leftover::TheFileSwappedOut);
+            expectFoundAfterRestart(2, 8);
         }
-        play(2, 5);
-        if (leftover == Leftover::EarlierCopy) theirs = fileBytes(store());
-        play(2, 6);
-        if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
-        play(2, 7);
-        // Their file, not the one the last save swapped out: a file of its own put under the name.
-        writeBytes(data() / "theirs", theirs);
-        fs::rename(data() / "theirs", data() / "rs_tmp0");
-        restart();
-        canvas->loadSavedData();
-        play(2, 8);
-        bool kept = false;
-        for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == theirs;
-        EXPECT_EQ(kept, leftover != Leftover::TheFileSwappedOut);
-        expectFoundAfterRestart(2, 8);
-    }
 }
 
 // Every file call of a start and of its first save failing, once or from one call on for good, each
