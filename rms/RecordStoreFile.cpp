@@ -664,6 +664,16 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
             return Rewrite::Failed;
         }
         renamed = files->renameFileDurably(temporary, target);
+        // A file put under the temporary name while this save wrote went in by the rename: it stands
+        // as the store now, another program's, to be read and said.
+        const platform::FileStamp renamedIn = stampOfStoreFile(target);
+        const platform::FileStamp& written = out->openedAs();
+        if (renamed != FileSystem::Change::Failed && renamedIn.known && written.known &&
+            (renamedIn.device != written.device || renamedIn.inode != written.inode)) {
+            s.replacedElsewhere = true;
+            platform::noteFileFailure(platform::kStoreReplaced);
+            return Rewrite::Failed;
+        }
     }
     if (renamed == FileSystem::Change::Failed) {
         if (!files->deleteFile(temporary)) s.leftoversMayExist = true;

@@ -161,6 +161,7 @@ TEST_F(Records, ACopyPutUnderTheSparesNameIsNeverWrittenIntoNorRemoved) {
     };
     // The two saves, the close and the end; put runs before call number at, or with at -1 before the
     // step numbered step (0 to 3).
+    bool withoutExchange = false;
     auto run = [&](const std::function<void()>& put, int at, int step, Outcome& outcome) {
         RecordStore::tidyUp();
         std::filesystem::remove_all(storeDirectory());
@@ -169,6 +170,7 @@ TEST_F(Records, ACopyPutUnderTheSparesNameIsNeverWrittenIntoNorRemoved) {
         add(store, "one");
         add(store, "two");
         testsupport::FileOperationFaults faults;
+        if (withoutExchange) faults.withoutExchange();
         int callsThen = -1;
         faults.beforeCall(at, [&] {
             callsThen = faults.calls();
@@ -220,13 +222,19 @@ TEST_F(Records, ACopyPutUnderTheSparesNameIsNeverWrittenIntoNorRemoved) {
         writeStoreFile("theirs", theirs);
         std::filesystem::rename(storeDirectory() / "theirs", spare);
     };
-    Outcome unused;
-    const int calls = run(byRename, -1, -1, unused);
-    for (int at = 0; at < calls; ++at) {
-        Outcome outcome;
-        run(byRename, at, -1, outcome);
-        check("renamed before call " + std::to_string(at), outcome);
+    // On a file system without a swap of two names too, where a save renames its file over the store's.
+    for (const bool noSwap : {false, true}) {
+        withoutExchange = noSwap;
+        Outcome unused;
+        const int calls = run(byRename, -1, -1, unused);
+        for (int at = 0; at < calls; ++at) {
+            Outcome outcome;
+            run(byRename, at, -1, outcome);
+            check(std::string(noSwap ? "without a swap, " : "") + "renamed before call " + std::to_string(at),
+                  outcome);
+        }
     }
+    withoutExchange = false;
     // Written into the spare itself: bytes written while a save writes the file mix with the save's
     // own, so only the moments between the steps are tried.
     const auto inPlace = [&] {
