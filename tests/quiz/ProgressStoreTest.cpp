@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -588,6 +589,35 @@ TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) 
             EXPECT_EQ(kept, leftover != Leftover::TheFileSwappedOut);
             expectFoundAfterRestart(2, 8);
         }
+}
+
+// A kill leaves the file the last save swapped out beside the store (the program's end never came to
+// remove it). The next session starts from the store without a word, saves and is found after a
+// restart; no copy is set aside.
+TEST_F(ProgressStore, AKilledSessionsSwappedOutFileIsNoSecondCopy) {
+    for (const int saves : {2, 3, 5}) {
+        SCOPED_TRACE(std::to_string(saves) + " saves before the kill");
+        clearData();
+        restart();
+        canvas->loadSavedData();
+        for (int right = 1; right <= saves; ++right) play(2, right);
+        // What the kill leaves: the files as they stand now, before any end of the program.
+        std::map<std::string, std::string> left;
+        for (const std::string& file : storeFiles()) left[file] = fileBytes(data() / file);
+        ASSERT_GT(left.size(), 1u) << "the last save left nothing beside the store";
+        restart();
+        for (const auto& [file, bytes] : left) writeBytes(data() / file, bytes);
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->test_right, saves);
+        play(2, saves + 1);
+        play(2, saves + 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(host->noticesShown().empty());
+        expectFoundAfterRestart(2, saves + 2);
+        for (const std::string& file : storeFiles()) EXPECT_EQ(file.find('.'), std::string::npos) << file;
+    }
 }
 
 // Every file call of a start and of its first save failing, once or from one call on for good, each
