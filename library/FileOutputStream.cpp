@@ -4,8 +4,11 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "library/FileNames.h"
 #include "library/StreamChecks.h"
+#include "platform/files/FileOperations.h"
 #include "platform/files/FileSystemPaths.h"
 #include "platform/files/RegularFiles.h"
 #include "runtime/NullPointerException.h"
@@ -50,6 +53,9 @@ int FileOutputStream::openOnce(const std::function<int()>& open) {
         m_writeError = true;
         return reason;
     }
+    struct stat status {};
+    if (platform::fileOperations().fstat(m_descriptor, &status) == 0)
+        m_openedAs = platform::FileStamp::of(status);
     m_opened = true;
     m_started = true;
     return 0;

@@ -47,6 +47,9 @@ public:
     // Set by a refused name, a failed open, a short write and a failed flush or close: the caller
     // must not take the file as saved.
     bool writeErrorOccurred() const { return m_writeError; }
+    // The file createExclusively or overwriteExisting opened (unknown when its attributes could not
+    // be read): the file under the name later may be another.
+    const platform::FileStamp& openedAs() const { return m_openedAs; }
     void setWriteErrorOccurred(bool error) { m_writeError = error; }
 
 private:
@@ -71,6 +74,7 @@ private:
     // Bytes written since the file was opened, and whether the flush cuts the file there.
     long long m_written = 0;
     bool m_cutAtFlush = false;
+    platform::FileStamp m_openedAs;
     // Set by the first open, which may have created the file: its name is put on the device too.
     bool m_nameUnsynced = false;
 };

@@ -607,6 +607,22 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     const int swapped =
         target && target->equals(s.fileName) ? files->exchangeFiles(temporary, target) : EINVAL;
     if (target && swapped == 0) {
+        // What went in must be the file this save wrote. Another program's file under either name at
+        // the wrong moment (put under the temporary name before the swap, or under the store's after
+        // it) now stands as the store: it is the newest, to be read and said, never swapped away. The
+        // file read, swapped out, is only this store's older version.
+        const platform::FileStamp swappedIn = stampOfStoreFile(target);
+        const platform::FileStamp& written = out->openedAs();
+        if (swappedIn.known && written.known &&
+            (swappedIn.device != written.device || swappedIn.inode != written.inode)) {
+            const platform::FileStamp swappedOut = stampOfStoreFile(temporary);
+            if (swappedOut.known && s.imageStamp.known && swappedOut.device == s.imageStamp.device &&
+                swappedOut.inode == s.imageStamp.inode && !files->deleteFile(temporary))
+                s.leftoversMayExist = true;
+            s.replacedElsewhere = true;
+            platform::noteFileFailure(platform::kStoreReplaced);
+            return Rewrite::Failed;
+        }
         if (!s.cameOutAsRead(temporary, readHead, image.get())) {
             if (files->exchangeFiles(temporary, target) == 0) {
                 if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
@@ -622,11 +638,17 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
             platform::noteFileFailure(platform::kStoreReplaced);
             return Rewrite::Failed;
         }
-        // The old file stays as the next save's, and the directory sync makes the swap durable.
+        // The old file stays as the next save's, and the directory sync makes the swap durable. It is
+        // stamped at once, and only the very file read is kept: a file put under the name since is not
+        // the store's, to be written over or removed.
+        const platform::FileStamp swappedOut = stampOfStoreFile(temporary);
         renamed = files->syncDirectory() ? FileSystem::Change::Done : FileSystem::Change::NotDurable;
-        s.spareStamp = stampOfStoreFile(temporary);
-        if (s.spareStamp.known) {
+        if (swappedOut.known && s.imageStamp.known && swappedOut.device == s.imageStamp.device &&
+            swappedOut.inode == s.imageStamp.inode) {
             s.spareName = temporary;
+            s.spareStamp = swappedOut;
+        } else if (swappedOut.known) {
+            s.leftoversMayExist = true;
         } else if (!files->deleteFile(temporary)) {
             s.leftoversMayExist = true;
         }
@@ -642,6 +664,16 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
             return Rewrite::Failed;
         }
         renamed = files->renameFileDurably(temporary, target);
+        // A file put under the temporary name while this save wrote went in by the rename: it stands
+        // as the store now, another program's, to be read and said.
+        const platform::FileStamp renamedIn = stampOfStoreFile(target);
+        const platform::FileStamp& written = out->openedAs();
+        if (renamed != FileSystem::Change::Failed && renamedIn.known && written.known &&
+            (renamedIn.device != written.device || renamedIn.inode != written.inode)) {
+            s.replacedElsewhere = true;
+            platform::noteFileFailure(platform::kStoreReplaced);
+            return Rewrite::Failed;
+        }
     }
     if (renamed == FileSystem::Change::Failed) {
         if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
@@ -679,8 +711,8 @@ void RecordStore::dropSpare() {
     if (!file->hasUsablePath()) return;
     const platform::FileStamp now = platform::stampOf(file->path->val());
     // Not synced: a spare back after a power loss is a leftover of the store's own, which goes then.
-    if (now.known && now.device == spareStamp.device && now.inode == spareStamp.inode)
-        platform::fileOperations().unlink(file->path->val());
+    // Written to since, it holds another program's bytes.
+    if (now == spareStamp) platform::fileOperations().unlink(file->path->val());
 }
 
 bool RecordStore::mayBeAnotherCopy(const JavaPtr<String>& leftover) const {

@@ -114,8 +114,8 @@ int openFileToOverwrite(const char* path, const FileStamp& expected) {
     // A second name would see the new bytes before they are whole (a backup linked to the file).
     struct stat status {};
     const bool known = fileOperations().fstat(descriptor, &status) == 0;
-    if (!known || status.st_nlink != 1 || static_cast<unsigned long long>(status.st_dev) != expected.device ||
-        static_cast<unsigned long long>(status.st_ino) != expected.inode) {
+    // Its size and times too: another program may have written its own bytes into the very file.
+    if (!known || status.st_nlink != 1 || !(FileStamp::of(status) == expected)) {
         const int saved = known ? ESTALE : errno;
         fileOperations().close(descriptor);
         errno = saved;

@@ -55,8 +55,8 @@ struct FileStamp {
 // The stamp of the file at path (following links); unknown when its attributes could not be read.
 FileStamp stampOf(const char* path);
 // A descriptor open for writing over the file at path (no link followed, nothing created or emptied)
-// when it is still the file stamped expected and has no other name; -1 with errno (ESTALE when it is
-// another file or has another name) otherwise.
+// when it is still the file stamped expected (written to since, it is another) and has no other name;
+// -1 with errno (ESTALE when it is another file or has another name) otherwise.
 int openFileToOverwrite(const char* path, const FileStamp& expected);
 // Cuts or extends the open file to length bytes; false (errno set) when the device refuses.
 bool truncateDescriptor(int descriptor, long long length);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -553,34 +554,69 @@ TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) 
         {Leftover::EarlierCopy, "a copy of this game two saves back"},
         {Leftover::AnotherGameSavedMoreOften, "another game, saved more often, earlier"},
         {Leftover::TheFileSwappedOut, "the file the last save swapped out"}};
-    for (const auto& [leftover, name] : leftovers) {
-        SCOPED_TRACE(name);
-        clearData();
-        restart();
-        canvas->loadSavedData();
-        std::string theirs;
-        if (leftover == Leftover::AnotherGameSavedMoreOften) {
-            for (int right = 1; right <= 4; ++right) play(1, right);
-            theirs = fileBytes(store());
+    for (const auto& [leftover, name] : leftovers)
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(name) +
+                         (inPlace ? ", written into the file there" : ", renamed over it"));
             clearData();
             restart();
             canvas->loadSavedData();
+            std::string theirs;
+            if (leftover == Leftover::AnotherGameSavedMoreOften) {
+                for (int right = 1; right <= 4; ++right) play(1, right);
+                theirs = fileBytes(store());
+                clearData();
+                restart();
+                canvas->loadSavedData();
+            }
+            play(2, 5);
+            if (leftover == Leftover::EarlierCopy) theirs = fileBytes(store());
+            play(2, 6);
+            if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
+            play(2, 7);
+            // Their file put under the name, or their bytes written into the file the last save swapped out.
+            if (inPlace) {
+                writeBytes(data() / "rs_tmp0", theirs);
+            } else {
+                writeBytes(data() / "theirs", theirs);
+                fs::rename(data() / "theirs", data() / "rs_tmp0");
+            }
+            restart();
+            canvas->loadSavedData();
+            play(2, 8);
+            bool kept = false;
+            for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == theirs;
+            EXPECT_EQ(kept, leftover != Leftover::TheFileSwappedOut);
+            expectFoundAfterRestart(2, 8);
         }
-        play(2, 5);
-        if (leftover == Leftover::EarlierCopy) theirs = fileBytes(store());
-        play(2, 6);
-        if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
-        play(2, 7);
-        // Their file, not the one the last save swapped out: a file of its own put under the name.
-        writeBytes(data() / "theirs", theirs);
-        fs::rename(data() / "theirs", data() / "rs_tmp0");
+}
+
+// A kill leaves the file the last save swapped out beside the store (the program's end never came to
+// remove it). The next session starts from the store without a word, saves and is found after a
+// restart; no copy is set aside.
+TEST_F(ProgressStore, AKilledSessionsSwappedOutFileIsNoSecondCopy) {
+    for (const int saves : {2, 3, 5}) {
+        SCOPED_TRACE(std::to_string(saves) + " saves before the kill");
+        clearData();
         restart();
         canvas->loadSavedData();
-        play(2, 8);
-        bool kept = false;
-        for (const std::string& file : storeFiles()) kept = kept || fileBytes(data() / file) == theirs;
-        EXPECT_EQ(kept, leftover != Leftover::TheFileSwappedOut);
-        expectFoundAfterRestart(2, 8);
+        for (int right = 1; right <= saves; ++right) play(2, right);
+        // What the kill leaves: the files as they stand now, before any end of the program.
+        std::map<std::string, std::string> left;
+        for (const std::string& file : storeFiles()) left[file] = fileBytes(data() / file);
+        ASSERT_GT(left.size(), 1u) << "the last save left nothing beside the store";
+        restart();
+        for (const auto& [file, bytes] : left) writeBytes(data() / file, bytes);
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->test_right, saves);
+        play(2, saves + 1);
+        play(2, saves + 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(host->noticesShown().empty());
+        expectFoundAfterRestart(2, saves + 2);
+        for (const std::string& file : storeFiles()) EXPECT_EQ(file.find('.'), std::string::npos) << file;
     }
 }
 

@@ -144,6 +144,109 @@ TEST_F(Records, TheFileASaveSwappedOutIsWrittenAgainOnlyWhileItIsTheStoresOwn) {
     }
 }
 
+// Another program puts a copy of the store of its own under the spare's name before any file call of a
+// save that writes over the spare, of the save after it, of the close or of the program's end (or writes
+// it into the file there between them): its copy is never written into nor removed, and the store is
+// found as the last save that returned left it, as a failed save would have made it, or as their copy
+// where a save failed on it (which the save said).
+TEST_F(Records, ACopyPutUnderTheSparesNameIsNeverWrittenIntoNorRemoved) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    const std::string theirs = StoreFileBytes(u"s", 1, 40, 1000, 9).record(1, "theirs").bytes();
+    const std::filesystem::path spare = storeDirectory() / "rs_tmp0";
+    struct Outcome {
+        bool firstDone = false, secondDone = false;
+        // The copy was put in just before a removal: a name can only be removed, never a file, so a
+        // copy renamed over the spare at that moment goes with it.
+        bool beforeAnUnlink = false;
+    };
+    // The two saves, the close and the end; put runs before call number at, or with at -1 before the
+    // step numbered step (0 to 3).
+    bool withoutExchange = false;
+    auto run = [&](const std::function<void()>& put, int at, int step, Outcome& outcome) {
+        RecordStore::tidyUp();
+        std::filesystem::remove_all(storeDirectory());
+        std::filesystem::create_directories(storeDirectory());
+        JavaPtr<RecordStore> store = open();
+        add(store, "one");
+        add(store, "two");
+        testsupport::FileOperationFaults faults;
+        if (withoutExchange) faults.withoutExchange();
+        int callsThen = -1;
+        faults.beforeCall(at, [&] {
+            callsThen = faults.calls();
+            put();
+        });
+        faults.beforeCall(at + 1, [&] {
+            outcome.beforeAnUnlink =
+                faults.calls() == callsThen + 1 && callsThen >= 0 && faults.kinds().back() == Kind::Unlink;
+        });
+        const std::function<void()> steps[] = {
+            [&] { store->setRecord(1, byteArray("again"), 0, 5), outcome.firstDone = true; },
+            [&] { store->setRecord(2, byteArray("short"), 0, 5), outcome.secondDone = outcome.firstDone; },
+            [&] { store->closeRecordStore(); },
+            [&] { RecordStore::tidyUp(); },
+        };
+        for (int i = 0; i < 4; ++i) {
+            if (i == step) put();
+            try {
+                steps[i]();
+            } catch (RecordStoreException&) {
+            }
+        }
+        if (at >= 0 && faults.allCalls() == at + 1)
+            outcome.beforeAnUnlink =
+                faults.calls() == callsThen + 1 && callsThen >= 0 && faults.kinds().back() == Kind::Unlink;
+        return faults.allCalls();
+    };
+    auto check = [&](const std::string& where, const Outcome& outcome) {
+        bool kept = false;
+        for (const std::string& file : files()) kept = kept || storeFile(file) == theirs;
+        EXPECT_TRUE(kept || outcome.beforeAnUnlink) << where << ": their copy went";
+        JavaPtr<RecordStore> reopened = open();
+        auto record = [&](int id) {
+            try {
+                return bytesIn(reopened->getRecord(id));
+            } catch (InvalidRecordIDException&) {
+                return std::string("none");
+            }
+        };
+        const std::string found = record(1) + " " + record(2);
+        std::vector<std::string> allowed = {"again short"};
+        if (!outcome.secondDone) allowed.push_back("again two");
+        if (!outcome.firstDone) allowed.insert(allowed.end(), {"one two", "one short"});
+        if (!outcome.secondDone) allowed.push_back("theirs none");
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), found), allowed.end()) << where << ": " << found;
+        reopened->closeRecordStore();
+    };
+    const auto byRename = [&] {
+        writeStoreFile("theirs", theirs);
+        std::filesystem::rename(storeDirectory() / "theirs", spare);
+    };
+    // On a file system without a swap of two names too, where a save renames its file over the store's.
+    for (const bool noSwap : {false, true}) {
+        withoutExchange = noSwap;
+        Outcome unused;
+        const int calls = run(byRename, -1, -1, unused);
+        for (int at = 0; at < calls; ++at) {
+            Outcome outcome;
+            run(byRename, at, -1, outcome);
+            check(std::string(noSwap ? "without a swap, " : "") + "renamed before call " + std::to_string(at),
+                  outcome);
+        }
+    }
+    withoutExchange = false;
+    // Written into the spare itself: bytes written while a save writes the file mix with the save's
+    // own, so only the moments between the steps are tried.
+    const auto inPlace = [&] {
+        if (std::filesystem::exists(spare)) writeStoreFile("rs_tmp0", theirs);
+    };
+    for (int step = 0; step < 4; ++step) {
+        Outcome outcome;
+        run(inPlace, -1, step, outcome);
+        check("written before step " + std::to_string(step), outcome);
+    }
+}
+
 TEST_F(Records, SlicesAndEmptyRecords) {
     JavaPtr<RecordStore> store = open();
     EXPECT_EQ(store->addRecord(byteArray("0123456789"), 2, 3), 1);
