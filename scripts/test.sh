@@ -23,7 +23,7 @@ failure_outputs() {
         /^Output:$/ { inside = 1; next }
         /^<end of output>$/ { inside = 0; next }
         inside { lines[n++] = $0; next }
-        /^Test / && !/^Test Passed/ && !/^Test time/ {
+        /^Test Failed/ || /^Test Not Run/ || /^Test Timeout/ {
             print "--- " preset ": " name " (" $0 "; the last 60 lines of its output)"
             for (i = (n > 60 ? n - 60 : 0); i < n; i++) print lines[i]
         }' "build/$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
