@@ -128,8 +128,7 @@ bool RecordStore::cameOutAsRead(const JavaPtr<String>& swappedOut, const std::ve
                                 const JArray<signed char>* image) const {
     // The swap itself moves the file's ctime: its identity, size and last write tell it.
     const platform::FileStamp out = stampOfStoreFile(swappedOut);
-    if (out.known && imageStamp.known && out.device == imageStamp.device && out.inode == imageStamp.inode &&
-        out.size == imageStamp.size && out.modifiedNs == imageStamp.modifiedNs)
+    if (out.sameFileAs(imageStamp) && out.size == imageStamp.size && out.modifiedNs == imageStamp.modifiedNs)
         return true;
     return sameBytesAs(swappedOut, readHead, image);
 }
@@ -613,11 +612,9 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
         // file read, swapped out, is only this store's older version.
         const platform::FileStamp swappedIn = stampOfStoreFile(target);
         const platform::FileStamp& written = out->openedAs();
-        if (swappedIn.known && written.known &&
-            (swappedIn.device != written.device || swappedIn.inode != written.inode)) {
+        if (swappedIn.known && written.known && !swappedIn.sameFileAs(written)) {
             const platform::FileStamp swappedOut = stampOfStoreFile(temporary);
-            if (swappedOut.known && s.imageStamp.known && swappedOut.device == s.imageStamp.device &&
-                swappedOut.inode == s.imageStamp.inode && !files->deleteFile(temporary))
+            if (swappedOut.sameFileAs(s.imageStamp) && !files->deleteFile(temporary))
                 s.leftoversMayExist = true;
             s.replacedElsewhere = true;
             platform::noteFileFailure(platform::kStoreReplaced);
@@ -643,8 +640,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
         // the store's, to be written over or removed.
         const platform::FileStamp swappedOut = stampOfStoreFile(temporary);
         renamed = files->syncDirectory() ? FileSystem::Change::Done : FileSystem::Change::NotDurable;
-        if (swappedOut.known && s.imageStamp.known && swappedOut.device == s.imageStamp.device &&
-            swappedOut.inode == s.imageStamp.inode) {
+        if (swappedOut.sameFileAs(s.imageStamp)) {
             s.spareName = temporary;
             s.spareStamp = swappedOut;
         } else if (swappedOut.known) {
@@ -669,7 +665,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
         const platform::FileStamp renamedIn = stampOfStoreFile(target);
         const platform::FileStamp& written = out->openedAs();
         if (renamed != FileSystem::Change::Failed && renamedIn.known && written.known &&
-            (renamedIn.device != written.device || renamedIn.inode != written.inode)) {
+            !renamedIn.sameFileAs(written)) {
             s.replacedElsewhere = true;
             platform::noteFileFailure(platform::kStoreReplaced);
             return Rewrite::Failed;

@@ -179,6 +179,10 @@ bool FileStamp::operator==(const FileStamp& other) const {
            modifiedNs == other.modifiedNs && changedNs == other.changedNs;
 }
 
+bool FileStamp::sameFileAs(const FileStamp& other) const {
+    return known && other.known && device == other.device && inode == other.inode;
+}
+
 FileStamp stampOf(const char* path) {
     struct stat status {};
     if (path == nullptr || fileOperations().stat(path, &status) != 0) return {};

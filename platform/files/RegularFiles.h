@@ -51,6 +51,8 @@ struct FileStamp {
 
     static FileStamp of(const struct stat& status);
     bool operator==(const FileStamp& other) const;
+    // Both known and the same file (device and inode), whatever its size and times.
+    bool sameFileAs(const FileStamp& other) const;
 };
 // The stamp of the file at path (following links); unknown when its attributes could not be read.
 FileStamp stampOf(const char* path);
