@@ -488,6 +488,49 @@ TEST(ContentRules, AnAnswerHoldingAnInventedFormIsRefused) {
               std::vector<std::string>{"content: the invented form \" -- \" holds no word"});
 }
 
+// The repository's list names each kind of form made up only to differ, and no kind of slip the bank
+// offers elsewhere as a learner's real mistake.
+TEST(ContentRules, TheRepositoryListRefusesMadeUpFormsAndNoRealSlip) {
+    const std::vector<std::string> forms = resbuild::ContentReader::readInventedForms(
+        contentDir() / "questions" / resbuild::kInventedFormsFileName);
+    struct Case {
+        const char* label;
+        const char* answer;
+        // The form named, or empty for a real mistake.
+        std::string form;
+    };
+    const Case cases[] = {
+        {"an -ly adverb with an \"e\" its adjective lacks", "quickely", "quickely"},
+        {"a double superlative of a long adjective", "the most beautifullest garden", "most beautifullest"},
+        {"an article no sound asks for", "an banana", "an banana"},
+        {"a plural ending on \"news\"", "The newses are good today.", "newses"},
+        {"an apostrophe on \"his\"", "It is his'.", "his'"},
+        // Real mistakes the bank offers: the same slips elsewhere must pass too.
+        {"-ley for -ly, as in \"slowley\"", "terribley", ""},
+        {"\"news\" counted", "A news is good today.", ""},
+        {"\"news\" with \"many\"", "many good news", ""},
+        {"an apostrophe on \"her\" and on \"hers\"", "her's or hers'", ""},
+        {"\"he's\" without its apostrophe", "hes", ""},
+        {"\"his\" itself", "It is his.", ""},
+    };
+    for (const Case& c : cases) {
+        QuizContent content = sixteenGoodCategories();
+        only(content, 11).wrongFirst = c.answer;
+        std::vector<std::string> faults = ContentRules::checkInventedForms(content, forms);
+        if (c.form.empty()) {
+            for (const std::string& fault : faults) ADD_FAILURE() << c.label << ": " << fault;
+            continue;
+        }
+        if (faults.size() != 1u) {
+            ADD_FAILURE() << c.label << ": " << faults.size() << " faults, not one";
+            continue;
+        }
+        EXPECT_NE(faults.front().find("holds \"" + c.form + "\", a form no learner writes"),
+                  std::string::npos)
+            << c.label << ": " << faults.front();
+    }
+}
+
 // The builder reads the list beside the question sources and stops at an answer that holds one of its
 // forms, naming the source line; the list's comments, blank lines and spaces are no forms.
 TEST(ContentRules, TheBuilderRefusesAnAnswerTheInventedFormsListNames) {
