@@ -296,11 +296,12 @@ int main(int argc, char** argv) {
             options.bundleDirectory.empty() ? nullptr : options.bundleDirectory.c_str(),
             options.dataDirectory.empty() ? nullptr : options.dataDirectory.c_str(), error)) {
         const bool bundle = error.rfind("the bundle", 0) == 0;
+        // The folder's path is for stderr; the player is told what to do.
         return failLaunch(
             options, error,
-            bundle ? "Quill cannot start: its files are not where it looks for them (" + error +
-                         ").\n\nInstall Quill again, or start it with --bundle and the folder that "
-                         "holds its files."
+            bundle ? std::string("Quill cannot start: its files are missing.\n\nInstall Quill again, or, if "
+                                 "you built it yourself, start the quill program the build made: its "
+                                 "files are beside it.")
                    : "Quill cannot start: it has no folder to keep your progress in (" + error +
                          ").\n\nStart it with --data and a folder you can write to, or free some "
                          "space.");

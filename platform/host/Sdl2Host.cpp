@@ -29,6 +29,8 @@ constexpr int kRestWaitMs = 250;
 constexpr int kInvisibleRestWaitMs = 50;
 // Points one notch of the mouse wheel moves the content: a short drag.
 constexpr int kWheelNotchPoints = 24;
+// What a window with no picture yet shows behind a failure's box: plainly not a screen gone black.
+constexpr Uint8 kPlainBackground[3] = {0x3C, 0x46, 0x55};
 
 // Pixel words hold the bytes R, G, B, A in memory; the texture reads the same bytes and ignores the
 // fourth, so frames are shown opaque whatever their alpha.
@@ -163,8 +165,9 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     std::unique_ptr<Sdl2Host> host(new Sdl2Host(options));
     host->m_window = std::make_unique<Window>();
     Window& w = *host->m_window;
+    // Hidden until it has a picture to show (the launch picture or the first frame): never a black window.
     w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                size.width, size.height, SDL_WINDOW_RESIZABLE);
+                                size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (w.window != nullptr) {
         w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -276,14 +279,22 @@ int Sdl2Host::run(HostEvents& events) {
     // Where no message box can be shown (no window system behind the driver), stderr's line stands.
     // Closing the window, SIGINT and SIGTERM end the box with the program.
     MessageBoxProcess box;
-    if (!failure.empty() && !m_invisibleDriver &&
-        box.start(MessageBoxProcess::Kind::Error, m_options.title, failure, m_boxParent.load())) {
-        box.waitUntilClosed([] {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
-            return event.type == SDL_QUIT ||
-                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
-        });
+    if (!failure.empty() && !m_invisibleDriver) {
+        // The box stands over the window the player has been looking at, showing what it last showed or
+        // a plain background, and drawn again whenever the box uncovers it.
+        if (!m_terminating) {
+            m_showPlainBackground = true;
+            render();
+        }
+        if (box.start(MessageBoxProcess::Kind::Error, m_options.title, failure, m_boxParent.load())) {
+            box.waitUntilClosed([this] {
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
+                if (event.type == SDL_WINDOWEVENT && !m_terminating) render();
+                return event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+            });
+        }
     }
     return m_quitStatus;
 }
@@ -520,11 +531,22 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
 
 void Sdl2Host::render() {
     Window& w = *m_window;
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    m_needsRender = false;
+    if (!m_windowShown) {
+        // A window the player has closed before it came up stays away.
+        if (m_terminating || (w.texture == nullptr && !m_showPlainBackground)) return;
+        // Shown once there is something to draw; mapped first, so that the picture presented stays.
+        SDL_ShowWindow(w.window);
+        m_windowShown = true;
+    }
+    if (w.texture == nullptr)
+        SDL_SetRenderDrawColor(w.renderer, kPlainBackground[0], kPlainBackground[1], kPlainBackground[2],
+                               255);
+    else
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
     if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
     SDL_RenderPresent(w.renderer);
-    m_needsRender = false;
     ++m_handOver.presents;
 }
 

@@ -154,6 +154,9 @@ private:
     bool m_paused = false;
     bool m_frameShown = false;
     bool m_needsRender = true;
+    // The window is on the screen: from the first picture it has, or behind a failure's box.
+    bool m_windowShown = false;
+    bool m_showPlainBackground = false;
 };
 
 }  // namespace platform
