@@ -215,12 +215,18 @@ private:
                 } else if (event.type == PropertyNotify &&
                            std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
                     tagIfTheBox(event.xproperty.window);
-                } else if (event.type == MapNotify && m_tagged && event.xmap.window == m_box) {
+                } else if (m_tagged && event.type == MapNotify && event.xmap.window == m_box) {
+                    placeOverParent();
+                } else if (m_tagged && event.type == ConfigureNotify && event.xconfigure.window == m_box) {
+                    // The window manager's answer to a move: looked at again, moved again if it is
+                    // not where it was asked to go.
+                    m_movePending = 0;
                     placeOverParent();
                 }
             }
-            // Tagged before it is shown, the box is placed once the window manager has shown it.
-            if (m_tagged && !m_placed && isViewable(m_box)) placeOverParent();
+            // Tagged once shown, or a move answered by nothing: looked at again now and then.
+            if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box))
+                placeOverParent();
             pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
             if (!m_placed) poll(&connection, 1, 100);
         }
@@ -234,16 +240,20 @@ private:
 
     // The library puts its box a third of the way down the parent; over the game that is where the
     // menu's buttons are. The box goes to the middle of the parent instead, inside the screen.
+    // Asked again each time the window manager answers, until the box is there (within a pixel) or
+    // kMaxMoves moves have been asked for.
     void placeOverParent() {
-        if (m_placed) return;
-        m_placed = true;
+        if (m_placed || !isViewable(m_box)) return;
         XWindowAttributes parent{}, box{};
         Window child = 0;
-        int parentX = 0, parentY = 0;
+        int parentX = 0, parentY = 0, boxX = 0, boxY = 0;
         if (XGetWindowAttributes(m_display, m_parent, &parent) == 0 ||
             XGetWindowAttributes(m_display, m_box, &box) == 0 ||
-            !XTranslateCoordinates(m_display, m_parent, m_root, 0, 0, &parentX, &parentY, &child))
+            !XTranslateCoordinates(m_display, m_parent, m_root, 0, 0, &parentX, &parentY, &child) ||
+            !XTranslateCoordinates(m_display, m_box, m_root, 0, 0, &boxX, &boxY, &child)) {
+            m_placed = true;
             return;
+        }
         long frame[4] = {0, 0, 0, 0};  // left, right, top, bottom
         Atom actualType = 0;
         int format = 0;
@@ -260,9 +270,16 @@ private:
         const int screenHeight = DisplayHeight(m_display, DefaultScreen(m_display));
         x = std::max(0, std::min(x, screenWidth - box.width - static_cast<int>(frame[0] + frame[1])));
         y = std::max(0, std::min(y, screenHeight - box.height - static_cast<int>(frame[2] + frame[3])));
+        const int atX = boxX - static_cast<int>(frame[0]), atY = boxY - static_cast<int>(frame[2]);
+        if ((std::abs(atX - x) <= 1 && std::abs(atY - y) <= 1) || m_moves >= kMaxMoves) {
+            m_placed = true;
+            return;
+        }
+        ++m_moves;
         // The outer corner, as the window manager reads a move of a window it frames.
         XMoveWindow(m_display, m_box, x, y);
         XSync(m_display, False);
+        m_movePending = kMoveAnswerPolls;
     }
 
     void tagIfTheBox(Window window) {
@@ -336,6 +353,11 @@ private:
     bool m_tagged = false;
     Window m_box = 0;
     bool m_placed = false;
+    static constexpr int kMaxMoves = 5;
+    int m_moves = 0;
+    // Polls left before a move no answer came to is looked at again.
+    static constexpr int kMoveAnswerPolls = 10;
+    int m_movePending = 0;
     int m_turn = -1;
     std::atomic<bool> m_stop{false};
     std::thread m_watcher;
