@@ -4,9 +4,9 @@
 # a crash, the display gone), no process of its boxes is left once it has gone; a box the player closes
 # is reaped at once, not left a zombie; a box writes nothing where the program writes. A save refused by
 # a read-only and by a full data folder (failures preloaded into the program) is said in one box for
-# many saves, in the player's words (no "/") and at most 60% of the screen wide. The window shows the
-# application's icon; a box is the window's dialog (its transient, of its class and with its own process
-# id), kept above it when the player clicks the window.
+# many saves, in the player's words (no "/"), in the middle of the game's window and no wider than it. The
+# window shows the application's icon; a box is the window's dialog (its transient, of its class and with
+# its own process id), kept above it when the player clicks the window.
 # Usage: message-boxes.sh QUILL BUNDLE FAILING_SAVES_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
 # xprop and perl.
 quill=$1 bundle=$2 shim=$3 work=$4
