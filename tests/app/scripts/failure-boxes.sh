@@ -126,21 +126,26 @@ look_behind() {
     done
 }
 
-# The bundle's folder missing: the box tells the player what to do, the folder's path is on stderr only.
+# path_on_stderr_only NAME LINE: the box just checked names no path and none of the system's reasons;
+# stderr holds LINE, naming the folder.
+path_on_stderr_only() {
+    if printf '%s' "$said" | grep -qiE '/|no such file|permission denied|read-only'; then
+        echo "FAIL $1: the box names a path or the system's reason: $said"
+        failures=$((failures + 1))
+    fi
+    grep -qF "$2" "$work/err" || {
+        echo "FAIL $1: stderr does not name the folder: $(cat "$work/err")"
+        failures=$((failures + 1))
+    }
+}
+
+# A folder missing or unusable: the box tells the player what to do, the folder's path is on stderr only.
 check "bundle missing" 3 term "Install Quill again, or, if you built it yourself, start the quill program the build made" -- \
     --scale 1 --bundle "$work/none" --data "$work/data"
-case $said in
-    */*)
-        echo "FAIL bundle missing: the box names a path: $said"
-        failures=$((failures + 1))
-        ;;
-esac
-grep -qF "quill: the bundle directory $work/none does not exist" "$work/err" || {
-    echo "FAIL bundle missing: stderr does not name the folder: $(cat "$work/err")"
-    failures=$((failures + 1))
-}
+path_on_stderr_only "bundle missing" "quill: the bundle directory $work/none does not exist"
 check "data folder cannot be made" 3 close "Start it with --data and a folder you can write to" -- \
     --scale 1 --bundle "$bundle" --data /proc/quill-data
+path_on_stderr_only "data folder cannot be made" "quill: cannot create /proc/quill-data"
 rm -rf "$work/bundle" && cp -r "$bundle" "$work/bundle" && truncate -s 1000 "$work/bundle/pk0"
 over_window=1
 check "pack cut short" 4 term "Quill cannot start: some of its files are damaged." -- \
