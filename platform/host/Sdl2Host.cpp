@@ -88,6 +88,16 @@ int onXDisplayLost(Display*) {
     std::_Exit(Sdl2Host::kExitDisplayLost);
 }
 
+// Xlib's own handler for a failed request ends the process with exit(), under the application's
+// running threads.
+int onXRequestFailed(Display*, XErrorEvent* error) {
+    if (Sdl2Host* host = xDisplayHost.load()) {
+        host->xRequestFailed(error->error_code == BadWindow || error->error_code == BadDrawable,
+                             error->resourceid, error->error_code);
+    }
+    return 0;
+}
+
 }  // namespace
 
 struct Sdl2Host::Window {
@@ -109,7 +119,9 @@ struct Sdl2Host::Window {
     bool mousePressed = false;
     bool fingerPressed = false;
     SDL_FingerID finger = 0;
-    // The display went away under the window: nothing of SDL's video may be called any more.
+    // The display went away under the window, or another program destroyed it: nothing of SDL's video
+    // may be called any more (its quit would meet the window's errors after it has given Xlib back its
+    // own handler, which ends the process).
     bool lostDisplay = false;
     // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
     std::vector<uint32_t> shown;
@@ -185,10 +197,13 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
         xDisplayHost = host.get();
         XSetIOErrorHandler(&onXDisplayLost);
+        XSetErrorHandler(&onXRequestFailed);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
+        if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11) {
             host->m_boxParent = static_cast<unsigned long>(info.info.x11.window);
+            host->m_xWindow = static_cast<unsigned long>(info.info.x11.window);
+        }
     }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
         error = "SDL has no user events left";
@@ -200,6 +215,7 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
 Sdl2Host::~Sdl2Host() {
     Sdl2Host* self = this;
     xDisplayHost.compare_exchange_strong(self, nullptr);
+    if (m_windowDestroyed && m_window != nullptr) m_window->lostDisplay = true;
     m_tasks.close();
     m_tasks.discardPending();
 }
@@ -324,6 +340,21 @@ void Sdl2Host::endAfterDisplayLost() {
     if (m_options.endAfterDisplayLost) m_options.endAfterDisplayLost(status);
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int errorCode) {
+    if (windowGone && resource != 0 && resource == m_xWindow.load()) {
+        if (!m_windowDestroyed.exchange(true)) {
+            std::fprintf(stderr, "quill: the window was destroyed by another program; the program ends\n");
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return;
+    }
+    if (!m_xErrorSaid.exchange(true))
+        std::fprintf(stderr, "quill: the display refused a request (X error %d); the program goes on\n",
+                     errorCode);
 }
 
 void Sdl2Host::hideWindow() {
