@@ -296,14 +296,15 @@ int main(int argc, char** argv) {
             options.bundleDirectory.empty() ? nullptr : options.bundleDirectory.c_str(),
             options.dataDirectory.empty() ? nullptr : options.dataDirectory.c_str(), error)) {
         const bool bundle = error.rfind("the bundle", 0) == 0;
+        // The folder's path and the system's reason are for stderr; the player is told what to do.
         return failLaunch(
             options, error,
-            bundle ? "Quill cannot start: its files are not where it looks for them (" + error +
-                         ").\n\nInstall Quill again, or start it with --bundle and the folder that "
-                         "holds its files."
-                   : "Quill cannot start: it has no folder to keep your progress in (" + error +
-                         ").\n\nStart it with --data and a folder you can write to, or free some "
-                         "space.");
+            bundle ? std::string("Quill cannot start: its files are missing.\n\nInstall Quill again, or, if "
+                                 "you built it yourself, start the quill program the build made: its "
+                                 "files are beside it.")
+                   : std::string("Quill cannot start: it has no folder to keep your progress in.\n\n"
+                                 "Start it with --data and a folder you can write to, or free some "
+                                 "space."));
     }
     // Held for the whole run: a second copy on the same saved files would find its record stores
     // locked and show an empty profile, so it is refused here with the reason instead.
@@ -318,8 +319,8 @@ int main(int argc, char** argv) {
         const std::string reason = std::strerror(errno);
         return failLaunch(options,
                           std::string("cannot lock the data directory ") + dataDirectory + ": " + reason,
-                          "Quill cannot start: the folder with your progress cannot be used (" + reason +
-                              ").\n\nStart it with --data and a folder you can write to.");
+                          "Quill cannot start: the folder with your progress cannot be used.\n\nStart it "
+                          "with --data and a folder you can write to.");
     }
     platform::DeviceProfile profile = profileFor(options.device, options.scale);
     profile.screenModeWidth = options.widthPoints * options.scale;

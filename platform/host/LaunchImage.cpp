@@ -42,13 +42,19 @@ std::optional<LaunchImage> loadFile(const std::string& path) {
 
 std::optional<LaunchImage> loadLaunchImage(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    if (auto image = loadFile(path)) return image;
     const size_t lastName = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && (lastName == std::string::npos || dot > lastName);
-    if (hasExtension) return std::nullopt;
-    if (auto image = loadFile(path + "@2x.png")) return image;
-    return loadFile(path + ".png");
+    std::vector<std::string> candidates{path};
+    if (!hasExtension) candidates = {path, path + "@2x.png", path + ".png"};
+    for (const std::string& candidate : candidates) {
+        if (auto image = loadFile(candidate)) return image;
+        // The resource builder stores "NAME.png" as "NAME_png", the name the application's own reads map to.
+        if (candidate.size() > 4 && candidate.compare(candidate.size() - 4, 4, ".png") == 0) {
+            if (auto image = loadFile(candidate.substr(0, candidate.size() - 4) + "_png")) return image;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -18,8 +18,9 @@ struct LaunchImage {
 };
 
 // Reads the picture at path; a path whose last name has no extension is tried with "@2x.png" (the
-// high-resolution picture) and then ".png" added, as the bundle names its pictures. Nothing when no
-// candidate is a regular file holding a decodable PNG within the image limits.
+// high-resolution picture) and then ".png" added; each "NAME.png" is also looked for as "NAME_png", the
+// name the bundle keeps it under. Nothing when no candidate is a regular file holding a decodable PNG
+// within the image limits.
 std::optional<LaunchImage> loadLaunchImage(const std::string& path);
 
 }  // namespace platform

@@ -40,6 +40,10 @@ constexpr auto kEndGrace = std::chrono::seconds(5);
 constexpr int kTextWidthPercent = 60;
 // What the windowing library's box adds around its text, on each side.
 constexpr int kBoxMargin = 14;
+// A box over the program's window leaves this much of the window showing on each side...
+constexpr int kWindowEdge = 12;
+// ...but its text is never narrower than this, or a line would hold only a word or two.
+constexpr int kMinTextWidth = 200;
 // The font the windowing library's box draws with on X; measured with the same, lines fit exactly.
 constexpr const char* kBoxFontSet = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*";
 constexpr const char* kBoxFontLatin1 = "-*-*-medium-r-normal--0-120-*-*-p-0-iso8859-1";
@@ -104,6 +108,13 @@ public:
     BoxTextMeasure& operator=(const BoxTextMeasure&) = delete;
 
     int screenWidth() const { return m_screenWidth; }
+    // The window's width, 0 when it cannot be read.
+    int windowWidth(unsigned long window) const {
+        XWindowAttributes attributes{};
+        if (m_display == nullptr || window == 0 || XGetWindowAttributes(m_display, window, &attributes) == 0)
+            return 0;
+        return attributes.width;
+    }
     int width(const std::string& line) const {
         const int length = static_cast<int>(line.size());
         if (m_fontSet != nullptr) {
@@ -188,29 +199,91 @@ public:
 private:
     void watch() {
         std::vector<Window> made;
-        while (!m_stop.load() && !m_tagged) {
-            while (!m_tagged && XPending(m_display) > 0) {
+        while (!m_stop.load() && !m_placed) {
+            while (!m_placed && XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
                 if (event.type == CreateNotify && event.xcreatewindow.parent == m_root &&
                     !event.xcreatewindow.override_redirect) {
                     const Window window = event.xcreatewindow.window;
                     made.push_back(window);
-                    // Its properties may all be set already; later ones are seen as they come.
-                    XSelectInput(m_display, window, PropertyChangeMask);
+                    // Its properties may all be set already; later ones are seen as they come, and so
+                    // is its showing.
+                    XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
                     XSync(m_display, False);
                     tagIfTheBox(window);
                 } else if (event.type == PropertyNotify &&
                            std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
                     tagIfTheBox(event.xproperty.window);
+                } else if (m_tagged && event.type == MapNotify && event.xmap.window == m_box) {
+                    placeOverParent();
+                } else if (m_tagged && event.type == ConfigureNotify && event.xconfigure.window == m_box) {
+                    // The window manager's answer to a move: looked at again, moved again if it is
+                    // not where it was asked to go.
+                    m_movePending = 0;
+                    placeOverParent();
                 }
             }
+            // Tagged once shown, or a move answered by nothing: looked at again now and then.
+            if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box))
+                placeOverParent();
             pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-            if (!m_tagged) poll(&connection, 1, 100);
+            if (!m_placed) poll(&connection, 1, 100);
         }
     }
 
+    bool isViewable(Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+
+    // The library puts its box a third of the way down the parent; over the game that is where the
+    // menu's buttons are. The box goes to the middle of the parent instead, inside the screen.
+    // Asked again each time the window manager answers, until the box is there (within a pixel) or
+    // kMaxMoves moves have been asked for.
+    void placeOverParent() {
+        if (m_placed || !isViewable(m_box)) return;
+        XWindowAttributes parent{}, box{};
+        Window child = 0;
+        int parentX = 0, parentY = 0, boxX = 0, boxY = 0;
+        if (XGetWindowAttributes(m_display, m_parent, &parent) == 0 ||
+            XGetWindowAttributes(m_display, m_box, &box) == 0 ||
+            !XTranslateCoordinates(m_display, m_parent, m_root, 0, 0, &parentX, &parentY, &child) ||
+            !XTranslateCoordinates(m_display, m_box, m_root, 0, 0, &boxX, &boxY, &child)) {
+            m_placed = true;
+            return;
+        }
+        long frame[4] = {0, 0, 0, 0};  // left, right, top, bottom
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, m_box, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                               False, XA_CARDINAL, &actualType, &format, &count, &after, &data) == Success &&
+            actualType == XA_CARDINAL && format == 32 && count == 4 && data != nullptr)
+            std::copy_n(reinterpret_cast<const long*>(data), 4, frame);
+        if (data != nullptr) XFree(data);
+        int x = parentX + (parent.width - box.width) / 2 - static_cast<int>(frame[0]);
+        int y = parentY + (parent.height - box.height) / 2 - static_cast<int>(frame[2]);
+        const int screenWidth = DisplayWidth(m_display, DefaultScreen(m_display));
+        const int screenHeight = DisplayHeight(m_display, DefaultScreen(m_display));
+        x = std::max(0, std::min(x, screenWidth - box.width - static_cast<int>(frame[0] + frame[1])));
+        y = std::max(0, std::min(y, screenHeight - box.height - static_cast<int>(frame[2] + frame[3])));
+        const int atX = boxX - static_cast<int>(frame[0]), atY = boxY - static_cast<int>(frame[2]);
+        if ((std::abs(atX - x) <= 1 && std::abs(atY - y) <= 1) || m_moves >= kMaxMoves) {
+            m_placed = true;
+            return;
+        }
+        ++m_moves;
+        // The outer corner, as the window manager reads a move of a window it frames.
+        XMoveWindow(m_display, m_box, x, y);
+        XSync(m_display, False);
+        m_movePending = kMoveAnswerPolls;
+    }
+
     void tagIfTheBox(Window window) {
+        if (m_tagged) return;
         if (!hasAtom(window, m_windowType, XA_ATOM, m_dialogType) || netName(window) != m_title) return;
         Window transientFor = 0;
         if (XGetTransientForHint(m_display, window, &transientFor) == 0 || transientFor != m_parent) return;
@@ -234,6 +307,7 @@ private:
                         reinterpret_cast<const unsigned char*>(&pid), 1);
         XSync(m_display, False);
         m_tagged = true;
+        m_box = window;
         // The next box may be shown.
         flock(m_turn, LOCK_UN);
     }
@@ -277,6 +351,13 @@ private:
     Window m_root = 0;
     Atom m_dialogType = 0, m_windowType = 0, m_netName = 0, m_utf8 = 0, m_pidAtom = 0;
     bool m_tagged = false;
+    Window m_box = 0;
+    bool m_placed = false;
+    static constexpr int kMaxMoves = 5;
+    int m_moves = 0;
+    // Polls left before a move no answer came to is looked at again.
+    static constexpr int kMoveAnswerPolls = 10;
+    int m_movePending = 0;
     int m_turn = -1;
     std::atomic<bool> m_stop{false};
     std::thread m_watcher;
@@ -475,7 +556,11 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     // server (or end it) just as the library connects to draw, and the box would never show.
     const BoxTextMeasure measure;
     if (measure.screenWidth() > 0) {
-        const int width = measure.screenWidth() * kTextWidthPercent / 100 - 2 * kBoxMargin;
+        int width = measure.screenWidth() * kTextWidthPercent / 100;
+        // Over the program's window, no wider than the window.
+        if (const int parentWidth = measure.windowWidth(parent); parentWidth > 0)
+            width = std::min(width, parentWidth - 2 * kWindowEdge);
+        width = std::max(width - 2 * kBoxMargin, kMinTextWidth);
         text = wrapText(text, width, [&](const std::string& line) { return measure.width(line); });
     }
     // The library's box takes the program's window as its parent only as a window of its own: the

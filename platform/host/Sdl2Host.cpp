@@ -29,6 +29,8 @@ constexpr int kRestWaitMs = 250;
 constexpr int kInvisibleRestWaitMs = 50;
 // Points one notch of the mouse wheel moves the content: a short drag.
 constexpr int kWheelNotchPoints = 24;
+// What a window with no picture yet shows behind a failure's box: plainly not a screen gone black.
+constexpr Uint8 kPlainBackground[3] = {0x3C, 0x46, 0x55};
 
 // Pixel words hold the bytes R, G, B, A in memory; the texture reads the same bytes and ignores the
 // fourth, so frames are shown opaque whatever their alpha.
@@ -86,6 +88,16 @@ int onXDisplayLost(Display*) {
     std::_Exit(Sdl2Host::kExitDisplayLost);
 }
 
+// Xlib's own handler for a failed request ends the process with exit(), under the application's
+// running threads.
+int onXRequestFailed(Display*, XErrorEvent* error) {
+    if (Sdl2Host* host = xDisplayHost.load()) {
+        host->xRequestFailed(error->error_code == BadWindow || error->error_code == BadDrawable,
+                             error->resourceid, error->error_code);
+    }
+    return 0;
+}
+
 }  // namespace
 
 struct Sdl2Host::Window {
@@ -107,7 +119,9 @@ struct Sdl2Host::Window {
     bool mousePressed = false;
     bool fingerPressed = false;
     SDL_FingerID finger = 0;
-    // The display went away under the window: nothing of SDL's video may be called any more.
+    // The display went away under the window, or another program destroyed it: nothing of SDL's video
+    // may be called any more (its quit would meet the window's errors after it has given Xlib back its
+    // own handler, which ends the process).
     bool lostDisplay = false;
     // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
     std::vector<uint32_t> shown;
@@ -163,8 +177,9 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     std::unique_ptr<Sdl2Host> host(new Sdl2Host(options));
     host->m_window = std::make_unique<Window>();
     Window& w = *host->m_window;
+    // Hidden until it has a picture to show (the launch picture or the first frame): never a black window.
     w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                size.width, size.height, SDL_WINDOW_RESIZABLE);
+                                size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (w.window != nullptr) {
         w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -182,10 +197,13 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
         xDisplayHost = host.get();
         XSetIOErrorHandler(&onXDisplayLost);
+        XSetErrorHandler(&onXRequestFailed);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11)
+        if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11) {
             host->m_boxParent = static_cast<unsigned long>(info.info.x11.window);
+            host->m_xWindow = static_cast<unsigned long>(info.info.x11.window);
+        }
     }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
         error = "SDL has no user events left";
@@ -197,6 +215,7 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
 Sdl2Host::~Sdl2Host() {
     Sdl2Host* self = this;
     xDisplayHost.compare_exchange_strong(self, nullptr);
+    if (m_windowDestroyed && m_window != nullptr) m_window->lostDisplay = true;
     m_tasks.close();
     m_tasks.discardPending();
 }
@@ -276,14 +295,22 @@ int Sdl2Host::run(HostEvents& events) {
     // Where no message box can be shown (no window system behind the driver), stderr's line stands.
     // Closing the window, SIGINT and SIGTERM end the box with the program.
     MessageBoxProcess box;
-    if (!failure.empty() && !m_invisibleDriver &&
-        box.start(MessageBoxProcess::Kind::Error, m_options.title, failure, m_boxParent.load())) {
-        box.waitUntilClosed([] {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
-            return event.type == SDL_QUIT ||
-                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
-        });
+    if (!failure.empty() && !m_invisibleDriver) {
+        // The box stands over the window the player has been looking at, showing what it last showed or
+        // a plain background, and drawn again whenever the box uncovers it.
+        if (!m_terminating) {
+            m_showPlainBackground = true;
+            render();
+        }
+        if (box.start(MessageBoxProcess::Kind::Error, m_options.title, failure, m_boxParent.load())) {
+            box.waitUntilClosed([this] {
+                SDL_Event event;
+                if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
+                if (event.type == SDL_WINDOWEVENT && !m_terminating) render();
+                return event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+            });
+        }
     }
     return m_quitStatus;
 }
@@ -313,6 +340,21 @@ void Sdl2Host::endAfterDisplayLost() {
     if (m_options.endAfterDisplayLost) m_options.endAfterDisplayLost(status);
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int errorCode) {
+    if (windowGone && resource != 0 && resource == m_xWindow.load()) {
+        if (!m_windowDestroyed.exchange(true)) {
+            std::fprintf(stderr, "quill: the window was destroyed by another program; the program ends\n");
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return;
+    }
+    if (!m_xErrorSaid.exchange(true))
+        std::fprintf(stderr, "quill: the display refused a request (X error %d); the program goes on\n",
+                     errorCode);
 }
 
 void Sdl2Host::hideWindow() {
@@ -520,11 +562,22 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
 
 void Sdl2Host::render() {
     Window& w = *m_window;
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    m_needsRender = false;
+    if (!m_windowShown) {
+        // A window the player has closed before it came up stays away.
+        if (m_terminating || (w.texture == nullptr && !m_showPlainBackground)) return;
+        // Shown once there is something to draw; mapped first, so that the picture presented stays.
+        SDL_ShowWindow(w.window);
+        m_windowShown = true;
+    }
+    if (w.texture == nullptr)
+        SDL_SetRenderDrawColor(w.renderer, kPlainBackground[0], kPlainBackground[1], kPlainBackground[2],
+                               255);
+    else
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
     if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
     SDL_RenderPresent(w.renderer);
-    m_needsRender = false;
     ++m_handOver.presents;
 }
 

@@ -76,6 +76,10 @@ public:
     // application's tear-down as a close of the window does, without touching the display, and ends
     // the process; never returns.
     [[noreturn]] void endAfterDisplayLost();
+    // From Xlib's handler of a failed request (any thread inside Xlib): a request on the window that
+    // another program destroyed ends the program as a close of the window does; any other failure is
+    // said once and the program goes on.
+    void xRequestFailed(bool windowGone, unsigned long resource, int errorCode);
 
     // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
     // empty when it cannot be read. For tests and screenshots of a real window.
@@ -146,6 +150,11 @@ private:
     bool m_noticesClosed = false;
     // The X window the boxes are kept above; 0 without one, and once the window is hidden.
     std::atomic<unsigned long> m_boxParent{0};
+    // The game's X window, kept after it is hidden: a failed request on it means another program destroyed
+    // it.
+    std::atomic<unsigned long> m_xWindow{0};
+    std::atomic<bool> m_windowDestroyed{false};
+    std::atomic<bool> m_xErrorSaid{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};
     // Main thread only.
@@ -154,6 +163,9 @@ private:
     bool m_paused = false;
     bool m_frameShown = false;
     bool m_needsRender = true;
+    // The window is on the screen: from the first picture it has, or behind a failure's box.
+    bool m_windowShown = false;
+    bool m_showPlainBackground = false;
 };
 
 }  // namespace platform

@@ -494,6 +494,32 @@ TEST(ArtCatalogue, TheQuizsWordsStayInsideTheirBoxesInContrast) {
     }
 }
 
+// The version the quiz writes on the About screen (left-aligned at 15, 2 above the bottom) stands in the
+// middle of its plate: as much plate shows left of the words as right of them, at both scales.
+TEST(ArtCatalogue, TheVersionStandsInTheMiddleOfItsPlate) {
+    const auto about = sideColumnScreen("ABOUT");
+    for (int scale : {1, 2}) {
+        resbuild::GlyphRenderer mainFont(resbuild::ArtLettering::kDefaultFontPath,
+                                         BundleBuilder::kMainFontHeight * scale);
+        // The words' ink: each glyph's box, less the spacing after the last.
+        const int width = drawnWidth(mainFont.renderLatin1(), "v1.3") - 1;
+        const int left = 15 * scale, right = left + width - 1;
+        const int row = (478 - BundleBuilder::kMainFontHeight / 2) * scale;
+        const ArtCanvas screen = compose(about, scale);
+        // The plate's face runs on either side of the words in its own colour.
+        const uint32_t face = screen.pixel(left, row);
+        int faceLeft = left, faceRight = right;
+        while (faceLeft > 0 && screen.pixel(faceLeft - 1, row) == face) --faceLeft;
+        while (faceRight + 1 < screen.width() && screen.pixel(faceRight + 1, row) == face) ++faceRight;
+        const int roomLeft = left - faceLeft, roomRight = faceRight - right;
+        EXPECT_LE(std::abs(roomLeft - roomRight), 1)
+            << "at scale " << scale << ": \"v1.3\" covers " << left << " to " << right << " on a plate from "
+            << faceLeft << " to " << faceRight << ": " << roomLeft << " pixels of plate on its left, "
+            << roomRight << " on its right";
+        EXPECT_GE(std::min(roomLeft, roomRight), 3 * scale) << "at scale " << scale;
+    }
+}
+
 // Reads the digits that a mask shows, left to right, by likeness to the font's own digits: each run
 // of inked columns is cut to its box, laid on a coarse grid and given the digit whose grid it
 // matches best.

@@ -468,9 +468,11 @@ void paintScene(Painter& p, int scene) {
                 y = p.paragraph(part.words, 20, y + 17, 280, 13, 15, false, kNight, 382) + 4;
             }
             // The quiz writes its version 2 above the bottom edge, at 15: a plate under it, whole and
-            // inside the screen (a tab cut by the edge looked like a picture drawn in the wrong place).
-            p.box(9, 457, 48, 22, 7, kPaperEdge);
-            p.box(10, 458, 46, 20, 6, kPaper);
+            // inside the screen (a tab cut by the edge looked like a picture drawn in the wrong place),
+            // as wide on the right of "v1.3" (27 across) as on its left, its corners small enough to
+            // leave a clear pixel round the words.
+            p.box(8, 457, 41, 22, 4, kPaperEdge);
+            p.box(9, 458, 39, 20, 3, kPaper);
             break;
         }
         case kStats: {

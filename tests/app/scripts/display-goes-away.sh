@@ -1,8 +1,10 @@
 #!/bin/sh
 # The X server ended under the program in the middle of a test: the program ends as when its window is
 # closed (the tear-down runs, the progress stays saved), with exit status 5 and one line on stderr, and
-# is not killed by a signal. Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR; needs Xvfb and xdotool.
-quill=$1 bundle=$2 work=$3
+# is not killed by a signal. With a fourth argument "window", another program destroys the window instead:
+# the program ends as after a close, with exit status 0. Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR
+# [window]; needs Xvfb and xdotool.
+quill=$1 bundle=$2 work=$3 what=${4:-display}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
 failures=0
@@ -32,17 +34,25 @@ while [ "$(saved)" = "$before" ] && [ $tries -lt 60 ]; do
 done
 # The save is a rename: whatever is there now is the whole record.
 sleep 1
-kill -TERM $xvfb
-wait $xvfb
+if [ "$what" = window ]; then
+    # As a client that destroys windows does: no request to the window manager, the window just goes.
+    DISPLAY=:$n xdotool search --name '^Quill$' windowclose
+    want_status=0 want_line="quill: the window was destroyed by another program; the program ends"
+else
+    kill -TERM $xvfb
+    wait $xvfb
+    want_status=5 want_line="quill: the display went away; the program ends"
+fi
 (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
 guard=$!
 wait $pid
 status=$?
 kill $guard 2>/dev/null
+[ "$what" = window ] && kill -TERM $xvfb && wait $xvfb
 grep -v "no audio device" "$work/err" >"$work/err-lines"
 lines=$(wc -l <"$work/err-lines")
-if [ $status -ne 5 ] || [ "$lines" -ne 1 ] || ! grep -q "^quill: the display went away; the program ends$" "$work/err-lines"; then
-    echo "FAIL exit $status (want 5, no signal), $lines lines on stderr (want the display's one):"
+if [ $status -ne $want_status ] || [ "$lines" -ne 1 ] || ! grep -qxF "$want_line" "$work/err-lines"; then
+    echo "FAIL exit $status (want $want_status, no signal), $lines lines on stderr (want only \"$want_line\"):"
     cat "$work/err"
     failures=$((failures + 1))
 fi

@@ -2,12 +2,15 @@
 # Failures said in the window as well as on stderr, on a private X display (Xvfb): a launch that fails
 # with a display there, and the quiz refusing its bundle, each ask for a message box (a process of the
 # program's own) in the player's words; SIGTERM, or the player closing the box, ends the program with its
-# status and the box with it. Usage: failure-boxes.sh QUILL BUNDLE WORK_DIR; needs Xvfb, xwininfo and xprop.
+# status and the box with it. A box over the game's window stands in its middle, and the window behind it
+# shows the launch picture or a plain background, never black. A program a box starts while it sets
+# itself up (EXEC_PROBE_LIBRARY, preloaded) is handed no descriptor of the boxes' turn. Usage:
+# failure-boxes.sh QUILL BUNDLE EXEC_PROBE_LIBRARY WORK_DIR; needs Xvfb, xwininfo, xprop and perl.
 # The servers log each client's connection with its process (audit level 2), so that the script knows
 # when the box has connected.
-quill=$1 bundle=$2 work=$3
+quill=$1 bundle=$2 probe_library=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb xwininfo xprop; do
+for tool in Xvfb xwininfo xprop perl; do
     command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
 done
 failures=0
@@ -18,12 +21,15 @@ trap 'kill $xvfb 2>/dev/null' EXIT
 
 # check NAME STATUS ENDING TEXT -- ARGS...: quill ARGS in the window asks for a box holding TEXT with
 # nothing of bytes or blocks in it; ENDING (term: SIGTERM to the program; close: the box's process
-# ends, as when the player closes it) then ends the program with STATUS, and no box is left.
+# ends, as when the player closes it) then ends the program with STATUS, and no box is left. With
+# over_window set, the box is the game window's, in its middle, and the window round it is not black.
+# Sets said (the box's text).
 check() {
     name=$1 status=$2 ending=$3 text=$4
     shift 5
     logged=$(wc -l <"$work/xvfb.log")
-    DISPLAY=:$n XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    env ${probe:+LD_PRELOAD=$probe_library} ${probe:+QUILL_EXEC_PROBE=$probe} DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" \
         "$quill" "$@" >"$work/out" 2>"$work/err" &
     pid=$!
     box=
@@ -68,6 +74,7 @@ check() {
         echo "FAIL $name: the box's window never showed ($([ -n "$connected" ] && echo "its connection taken" || echo "no connection of the box's taken"))"
         failures=$((failures + 1))
     fi
+    [ -n "$over_window" ] && [ -n "$drawn" ] && look_behind "$name"
     if [ "$ending" = term ]; then kill -TERM $pid; else [ -n "$box" ] && kill -TERM "$box"; fi
     (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
     guard=$!
@@ -81,21 +88,100 @@ check() {
     fi
 }
 
-check "bundle missing" 3 term "Install Quill again, or start it with --bundle" -- \
+# look_behind NAME: the box is the dialog of the game's window (the program's window it is transient
+# for), centred on it (its middle within two pixels of the window's), and the window's pixels round the
+# box are mostly lit. Each is waited for, a minute at most (only a hang takes that long).
+look_behind() {
+    game= boxwin=
+    limit=$(($(date +%s) + 60))
+    while [ -z "$game" ] && [ "$(date +%s)" -lt $limit ]; do
+        quills=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Quill": .*/\1/p')
+        for window in $quills; do
+            over=$(DISPLAY=:$n timeout 30 xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+            [ -n "$over" ] && printf '%s\n' $quills | grep -qx "$over" && boxwin=$window game=$over
+        done
+        [ -z "$game" ] && sleep 0.2
+    done
+    if [ -z "$game" ]; then
+        echo "FAIL $1: no box is the game window's dialog (the program's windows: $(echo $quills))"
+        failures=$((failures + 1))
+        return
+    fi
+    if ! wait_centred "$boxwin" "$game"; then
+        echo "FAIL $1: the box ($bw x $bh at $bx, $by) is not in the middle of the window ($ww x $wh at $wx, $wy): off by $off_x, $off_y"
+        failures=$((failures + 1))
+    fi
+    limit=$(($(date +%s) + 60))
+    while :; do
+        window_geometry "$game"
+        pixels=$(screen_pixels "$wx" "$wy" "$ww" "$wh" "$bx" "$by" "$bw" "$bh")
+        lit=${pixels% *} all=${pixels#* }
+        [ "${all:-0}" -gt 0 ] && [ $((2 * ${lit:-0})) -gt "$all" ] && break
+        if [ "$(date +%s)" -ge $limit ]; then
+            echo "FAIL $1: the window behind the box is black ($lit of $all pixels round the box lit)"
+            failures=$((failures + 1))
+            break
+        fi
+        sleep 0.2
+    done
+}
+
+# path_on_stderr_only NAME LINE: the box just checked names no path and none of the system's reasons;
+# stderr holds LINE, naming the folder.
+path_on_stderr_only() {
+    if printf '%s' "$said" | grep -qiE '/|no such file|permission denied|read-only'; then
+        echo "FAIL $1: the box names a path or the system's reason: $said"
+        failures=$((failures + 1))
+    fi
+    grep -qF "$2" "$work/err" || {
+        echo "FAIL $1: stderr does not name the folder: $(cat "$work/err")"
+        failures=$((failures + 1))
+    }
+}
+
+# A folder missing or unusable: the box tells the player what to do, the folder's path is on stderr only.
+check "bundle missing" 3 term "Install Quill again, or, if you built it yourself, start the quill program the build made" -- \
     --scale 1 --bundle "$work/none" --data "$work/data"
+path_on_stderr_only "bundle missing" "quill: the bundle directory $work/none does not exist"
 check "data folder cannot be made" 3 close "Start it with --data and a folder you can write to" -- \
     --scale 1 --bundle "$bundle" --data /proc/quill-data
+path_on_stderr_only "data folder cannot be made" "quill: cannot create /proc/quill-data"
 rm -rf "$work/bundle" && cp -r "$bundle" "$work/bundle" && truncate -s 1000 "$work/bundle/pk0"
+over_window=1
 check "pack cut short" 4 term "Quill cannot start: some of its files are damaged." -- \
     --scale 1 --bundle "$work/bundle" --data "$work/data"
 check "pack cut short, box closed" 4 close "Install Quill again to repair them." -- \
     --scale 1 --bundle "$work/bundle" --data "$work/data"
+# Without its launch picture (the quiz's splash) the window has nothing of the game's to show behind the
+# box, at either scale.
+rm -rf "$work/bundle" && cp -r "$bundle" "$work/bundle" && rm -f "$work/bundle/Default_png" "$work/bundle/Default@2x_png"
+check "launch picture missing" 4 term "Quill cannot start: some of its files are missing or cannot be read." -- \
+    --scale 1 --bundle "$work/bundle" --data "$work/data"
+check "launch picture missing, 640 x 960" 4 term "Quill cannot start: some of its files are missing or cannot be read." -- \
+    --bundle "$work/bundle" --data "$work/data"
+over_window=
+
+# A program the box starts while it sets itself up (a helper of a library's) is handed none of the box's
+# descriptors: the turn the program hands its boxes stays with them.
+probe="$work/probe"
+rm -rf "$probe" && mkdir -p "$probe"
+check "a box starting a program" 4 term "Quill cannot start: some of its files are missing or cannot be read." -- \
+    --scale 1 --bundle "$work/bundle" --data "$work/data"
+probe=
+seen=$(cat "$work/probe"/* 2>/dev/null)
+if [ -z "$seen" ]; then
+    echo "FAIL a box starting a program: the program never ran"
+    failures=$((failures + 1))
+elif printf '%s\n' "$seen" | grep -q 'quill-box-turn'; then
+    echo "FAIL a box starting a program: it was handed the boxes' turn: $seen"
+    failures=$((failures + 1))
+fi
 
 # A launch that fails before any window opens leaves the box the only client of a bare X server: the
 # box's own use of the display must not end the server before the box is drawn (this one ends with its
 # last client, where another would reset).
 kill $xvfb 2>/dev/null
 start_private_display "$work" 1024x768x24 -terminate -audit 2 || exit 1
-check "bundle missing, the box the only client" 3 term "Install Quill again, or start it with --bundle" -- \
+check "bundle missing, the box the only client" 3 term "Install Quill again" -- \
     --scale 1 --bundle "$work/none" --data "$work/data"
 [ $failures -eq 0 ]

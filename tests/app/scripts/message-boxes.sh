@@ -4,9 +4,9 @@
 # a crash, the display gone), no process of its boxes is left once it has gone; a box the player closes
 # is reaped at once, not left a zombie; a box writes nothing where the program writes. A save refused by
 # a read-only and by a full data folder (failures preloaded into the program) is said in one box for
-# many saves, in the player's words (no "/") and at most 60% of the screen wide. The window shows the
-# application's icon; a box is the window's dialog (its transient, of its class and with its own process
-# id), kept above it when the player clicks the window.
+# many saves, in the player's words (no "/"), in the middle of the game's window and no wider than it. The
+# window shows the application's icon; a box is the window's dialog (its transient, of its class and with
+# its own process id), kept above it when the player clicks the window.
 # Usage: message-boxes.sh QUILL BUNDLE FAILING_SAVES_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
 # xprop and perl.
 quill=$1 bundle=$2 shim=$3 work=$4
@@ -124,15 +124,16 @@ ends_quill() {
     kill $guard 2>/dev/null
 }
 
-# check_box NAME WANT: the box's text says WANT, has no "/", and its window is at most 60% of the screen
-# wide.
+# check_box NAME WANT: the box's text says WANT, has no "/", and its window, in the middle of the game's,
+# is no wider than the game's window (which is narrower than 60% of the screen).
 check_box() {
     said=$(tr '\0' '\n' <"/proc/$box/cmdline" | tail -n +5)
     printf '%s' "$said" | grep -qF -- "$2" || fail "$1: the box says '$said' (want '$2')"
     case $said in */*) fail "$1: the box's text has a '/': $said" ;; esac
-    width=$(DISPLAY=:$n timeout 30 xwininfo -id "$boxwin" 2>/dev/null | sed -n 's/^ *Width: \([0-9]*\)$/\1/p')
-    if [ -z "$width" ] || [ $((width * 100)) -gt $((screen_width * 60)) ]; then
-        fail "$1: the box is '$width' pixels wide on a screen $screen_width wide (at most 60%)"
+    wait_centred "$boxwin" "$game" ||
+        fail "$1: the box ($bw x $bh at $bx, $by) is not in the middle of the window ($ww x $wh at $wx, $wy): off by $off_x, $off_y"
+    if [ -z "$bw" ] || [ -z "$ww" ] || [ "$bw" -gt "$ww" ] || [ $((bw * 100)) -gt $((screen_width * 60)) ]; then
+        fail "$1: the box is '$bw' pixels wide over a window '$ww' wide on a screen $screen_width wide"
     fi
 }
 

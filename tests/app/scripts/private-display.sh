@@ -1,12 +1,13 @@
 # Sourced by the scripts that need an X display of their own: start_private_display WORK [SCREEN [OPTION...]]
 # starts Xvfb (SCREEN: its size and depth, 1024x768x24 by default; OPTIONs: more of the server's own) on a
 # display number the server picks itself (two tests started at once never share one, and ending one's
-# server never ends the other's), and sets n (the number) and xvfb (the server's process).
+# server never ends the other's), and sets n (the number) and xvfb (the server's process). The screen's
+# pixels are kept in WORK/Xvfb_screen0, where screen_pixels reads them.
 start_private_display() {
     display_work=$1 display_screen=${2:-1024x768x24}
     shift $(($# < 2 ? $# : 2))
     rm -f "$display_work/display"
-    Xvfb -displayfd 3 -screen 0 "$display_screen" -nolisten tcp "$@" \
+    Xvfb -displayfd 3 -screen 0 "$display_screen" -nolisten tcp -fbdir "$display_work" "$@" \
         3>"$display_work/display" >"$display_work/xvfb.log" 2>&1 &
     xvfb=$!
     tries=0
@@ -46,4 +47,58 @@ close_by_title_bar() {
     bar_top=$(printf '%s\n' "$geometry" | sed -n 's/^ *Absolute upper-left Y: *//p')
     bar_width=$(printf '%s\n' "$geometry" | sed -n 's/^ *Width: *//p')
     DISPLAY=:$n timeout 30 xdotool mousemove $((bar_left + bar_width - 10)) $((bar_top - 11)) click 1
+}
+
+# window_geometry WINDOW: sets wx, wy (its inside's place on the screen), ww and wh (its size); all empty
+# when the window cannot be looked at.
+window_geometry() {
+    geometry=$(DISPLAY=:$n timeout 30 xwininfo -id "$1" 2>/dev/null)
+    wx=$(printf '%s\n' "$geometry" | sed -n 's/^ *Absolute upper-left X: *//p')
+    wy=$(printf '%s\n' "$geometry" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    ww=$(printf '%s\n' "$geometry" | sed -n 's/^ *Width: *//p')
+    wh=$(printf '%s\n' "$geometry" | sed -n 's/^ *Height: *//p')
+}
+
+# screen_pixels X Y W H [X Y W H]: of the screen's rectangle (less the second one, when given), says how
+# many pixels are not black and how many there are: "LIT ALL".
+screen_pixels() {
+    perl -e '
+        open(my $file, "<:raw", shift) or die "no screen file";
+        local $/;
+        my $data = <$file>;
+        my @header = unpack("N25", $data);
+        my ($size, $width, $height, $bits, $line, $colours) = @header[0, 4, 5, 11, 12, 19];
+        die "not a 32-bit screen" unless $bits == 32;
+        my $start = $size + 12 * $colours;
+        my ($x, $y, $w, $h, $ox, $oy, $ow, $oh) = (@ARGV, 0, 0, 0, 0);
+        my ($lit, $all) = (0, 0);
+        for my $row ($y .. $y + $h - 1) {
+            next if $row < 0 || $row >= $height;
+            for my $column ($x .. $x + $w - 1) {
+                next if $column < 0 || $column >= $width;
+                next if $column >= $ox && $column < $ox + $ow && $row >= $oy && $row < $oy + $oh;
+                $all++;
+                $lit++ if unpack("V", substr($data, $start + $row * $line + 4 * $column, 4)) & 0xFFFFFF;
+            }
+        }
+        print "$lit $all\n";' "$display_work/Xvfb_screen0" "$@"
+}
+
+# wait_centred BOX WINDOW: waits (a minute at most: only a hang takes that long) until the box's middle is
+# within two pixels of the window's; sets bx, by, bw, bh (the box's inside), wx, wy, ww, wh (the
+# window's) and off_x, off_y (how far the middles lie apart); false when it never came there.
+wait_centred() {
+    centred_limit=$(($(date +%s) + 60))
+    while :; do
+        window_geometry "$1"
+        bx=$wx by=$wy bw=$ww bh=$wh
+        window_geometry "$2"
+        off_x= off_y=
+        if [ -n "$bx" ] && [ -n "$wx" ]; then
+            off_x=$(((bx + bw / 2) - (wx + ww / 2))) off_y=$(((by + bh / 2) - (wy + wh / 2)))
+            [ ${off_x#-} -le 2 ] && [ ${off_y#-} -le 2 ] && return 0
+        fi
+        [ "$(date +%s)" -ge $centred_limit ] && return 1
+        sleep 0.2
+    done
 }

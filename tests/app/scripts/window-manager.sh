@@ -6,11 +6,11 @@
 # window leaves the display and the window manager's list (a minimised one too, which must not stay in
 # the task bar) while the program still runs and the call is still held; the program then ends as it
 # would have, status 2 with its line. Boxes shown at once over a window each carry their own process id.
-# Usage: window-manager.sh QUILL BUNDLE HELD_OPENS_LIBRARY WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo,
-# xprop.
+# The window comes up with a picture, never black. Usage: window-manager.sh QUILL BUNDLE HELD_OPENS_LIBRARY
+# WORK_DIR; needs Xvfb, openbox, xdotool, xwininfo, xprop, perl.
 quill=$1 bundle=$2 shim=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo xprop perl; do
     command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
 done
 failures=0
@@ -188,6 +188,54 @@ for ending in close term minimised-term; do
         fail "$ending: status $status (want 2, the tear-down's limit, and its line):"
         cat "$work/held-$ending.err"
     fi
+done
+# The window comes up with something to show: the launch picture at once, or without one (a bundle that
+# lacks it) only with the first frame; never black while the game starts (held in its first read of the
+# bundle, so that it has drawn nothing).
+for picture in launch none; do
+    hold="$work/hold-start-$picture"
+    rm -rf "$work/data" "$hold" && mkdir -p "$hold"
+    from=$bundle
+    if [ $picture = none ]; then
+        from="$work/bundle-$picture"
+        rm -rf "$from" && cp -r "$bundle" "$from" && rm -f "$from/Default_png" "$from/Default@2x_png"
+    fi
+    env DISPLAY=:$n XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" \
+        LD_PRELOAD="$shim" QUILL_HOLD_OPENS="$hold" QUILL_HOLD_NAME=resmap \
+        "$quill" --scale 1 --bundle "$from" --data "$work/data" >"$work/start-$picture.out" 2>"$work/start-$picture.err" &
+    pid=$!
+    tries=0
+    while [ ! -e "$hold/held" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    visible() {
+        game=$(DISPLAY=:$n timeout 30 xdotool search --onlyvisible --pid $pid --name '^Quill$' 2>/dev/null | head -1)
+        [ -n "$game" ]
+    }
+    if [ ! -e "$hold/held" ]; then
+        fail "start with picture $picture: the game's first read of its bundle never came"
+    elif [ $picture = none ]; then
+        visible && fail "start without a launch picture: the window came up before the game had drawn anything"
+    else
+        # Looked at until it shows its picture, a minute at most (only a hang takes that long).
+        limit=$(($(date +%s) + 60))
+        lit=0 all=0
+        while [ "$(date +%s)" -lt $limit ]; do
+            if visible; then
+                window_geometry "$game"
+                pixels=$(screen_pixels "$wx" "$wy" "$ww" "$wh")
+                lit=${pixels% *} all=${pixels#* }
+                [ "$all" -gt 0 ] && [ $((2 * lit)) -gt "$all" ] && break
+            fi
+            sleep 0.2
+        done
+        [ "$all" -gt 0 ] && [ $((2 * lit)) -gt "$all" ] ||
+            fail "start with the launch picture: the window ('$game') shows black while the game starts ($lit of $all pixels lit)"
+    fi
+    touch "$hold/release"
+    kill -TERM $pid
+    ends_quill
 done
 exec 7>&-
 [ $failures -eq 0 ]

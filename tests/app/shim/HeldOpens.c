@@ -1,7 +1,9 @@
 // Preloaded into a program under test: the first open of a record store's file ("rs_" and a number) is
 // held, as on a network disk that has stopped answering, until the test lets it go. QUILL_HOLD_OPENS
 // names a directory: the shim makes "held" there once the open is held, and lets it go once "release"
-// appears (or after five minutes, so that nothing is held for ever).
+// appears (or after five minutes, so that nothing is held for ever). With QUILL_HOLD_NAME set, the open
+// held is instead the first one of a file whose name begins with it, made by a thread other than the
+// program's first (the application's, not the window's).
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,7 +21,12 @@ static void holdIfTheStore(const char* path) {
     if (directory == NULL || path == NULL) return;
     const char* name = strrchr(path, '/');
     name = name != NULL ? name + 1 : path;
-    if (strncmp(name, "rs_", 3) != 0 || name[3] < '0' || name[3] > '9') return;
+    const char* wanted = getenv("QUILL_HOLD_NAME");
+    if (wanted != NULL) {
+        if (strncmp(name, wanted, strlen(wanted)) != 0 || gettid() == getpid()) return;
+    } else if (strncmp(name, "rs_", 3) != 0 || name[3] < '0' || name[3] > '9') {
+        return;
+    }
     if (__atomic_exchange_n(&heldOnce, 1, __ATOMIC_SEQ_CST)) return;
     char held[4096], release[4096];
     snprintf(held, sizeof held, "%s/held", directory);

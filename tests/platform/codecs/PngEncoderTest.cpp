@@ -111,6 +111,29 @@ TEST(LaunchImage, FoundUnderTheNamesTheBundleUses) {
         EXPECT_EQ(image->width, 1);
         EXPECT_EQ(image->pixels.size(), 1u);
     }
+    // As the resource builder writes a bundle: "NAME.png" kept as "NAME_png".
+    testsupport::TemporaryDirectory bundle;
+    const auto writeBundlePicture = [&](const std::string& name, uint8_t red) {
+        const uint32_t word = pixelWord(red, 0, 0, 255);
+        const std::vector<uint8_t> png = platform::encodePNG(&word, 1, 1, 1);
+        testsupport::writeTextFile(bundle.path() / name, std::string(png.begin(), png.end()));
+    };
+    writeBundlePicture("Default@2x_png", 2);
+    writeBundlePicture("Default_png", 1);
+    for (const Case& c : std::vector<Case>{{"Default", "Default@2x_png"},
+                                           {"Default.png", "Default_png"},
+                                           {"Default-Portrait.png", nullptr}}) {
+        const auto image = platform::loadLaunchImage((bundle.path() / c.name).string());
+        ASSERT_EQ(image.has_value(), c.found != nullptr) << "bundle " << c.name;
+        if (image) {
+            EXPECT_EQ(image->path, (bundle.path() / c.found).string()) << "bundle " << c.name;
+        }
+    }
+    std::filesystem::remove(bundle.path() / "Default@2x_png");
+    const auto bundlePlain = platform::loadLaunchImage((bundle.path() / "Default").string());
+    ASSERT_TRUE(bundlePlain.has_value());
+    EXPECT_EQ(bundlePlain->path, (bundle.path() / "Default_png").string());
+
     std::filesystem::remove(directory.path() / "Default@2x.png");
     const auto plain = platform::loadLaunchImage((directory.path() / "Default").string());
     ASSERT_TRUE(plain.has_value());

@@ -196,6 +196,70 @@ TEST_F(Sdl2HostTest, LaunchImageUntilTheFirstFrameThenFramesShownOpaque) {
     EXPECT_EQ(events.eventsOffMainThread(), 0);
 }
 
+// The window comes up with something to show: the first frame, or the launch picture before it; until
+// then it is not on the screen, and a close before it came up keeps it away.
+TEST_F(Sdl2HostTest, TheWindowIsShownWithItsFirstPicture) {
+    testsupport::TemporaryDirectory directory;
+    const std::vector<uint32_t> green(8 * 6, pixelWord(0, 200, 0, 255));
+    std::string error;
+    ASSERT_TRUE(
+        platform::writePNGFile((directory.path() / "Default_png").string(), green.data(), 8, 6, 8, error))
+        << error;
+    for (const bool launchPicture : {false, true}) {
+        SCOPED_TRACE(launchPicture ? "with a launch picture" : "with a frame");
+        auto host = openHost();
+        ASSERT_NE(host, nullptr);
+        RecordingHostEvents events(*host);
+        const auto shown = [&] {
+            bool isShown = false;
+            host->runOnMain(
+                [&] {
+                    isShown =
+                        (SDL_GetWindowFlags(SDL_GetWindowFromID(host->windowId())) & SDL_WINDOW_SHOWN) != 0;
+                },
+                true);
+            return isShown;
+        };
+        runDriven(*host, events, [&] {
+            settle(*host);
+            EXPECT_FALSE(shown()) << "shown before it had anything to show";
+            if (launchPicture) {
+                // As the bundle keeps it.
+                ASSERT_TRUE(host->showLaunchImage((directory.path() / "Default.png").string()));
+                EXPECT_TRUE(testsupport::eventually([&] { return shown(); }));
+                EXPECT_EQ(windowPixels(*host), std::vector<uint32_t>(48, 0x00C800));
+            } else {
+                const std::vector<uint32_t> frame(8 * 6, pixelWord(200, 0, 0, 255));
+                host->presentFrame(frame.data(), 8, 6, 8);
+                EXPECT_TRUE(testsupport::eventually([&] { return shown(); }));
+                EXPECT_EQ(windowPixels(*host), std::vector<uint32_t>(48, 0xC80000));
+            }
+        });
+    }
+    // Closed before it came up: a frame handed over during the tear-down does not bring it up.
+    auto host = openHost();
+    ASSERT_NE(host, nullptr);
+    RecordingHostEvents events(*host, false);
+    runDriven(*host, events, [&] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        push(quit);
+        ASSERT_TRUE(
+            testsupport::eventually([&] { return !events.linesStartingWith("terminating").empty(); }));
+        const std::vector<uint32_t> frame(8 * 6, pixelWord(200, 0, 0, 255));
+        host->presentFrame(frame.data(), 8, 6, 8);
+        ASSERT_TRUE(testsupport::eventually([&] { return host->handOver().frames == 1; }));
+        settle(*host);
+        bool isShown = true;
+        host->runOnMain(
+            [&] {
+                isShown = (SDL_GetWindowFlags(SDL_GetWindowFromID(host->windowId())) & SDL_WINDOW_SHOWN) != 0;
+            },
+            true);
+        EXPECT_FALSE(isShown) << "a window closed before it came up came up";
+    });
+}
+
 // A game screen waiting for an answer: the settled screen hands over the same frame again and again,
 // the answer timer changes a band of rows. Only what changed goes to the display.
 TEST_F(Sdl2HostTest, OnlyChangedFramesArePresentedAndOnlyTheirChangedRowsUploaded) {
@@ -518,6 +582,9 @@ TEST_F(Sdl2HostTest, ClosingTheWindowHidesItAndItsNoticesAtOnce) {
         return isHidden;
     };
     std::thread driving([&] {
+        const std::vector<uint32_t> frame(8 * 6, pixelWord(0, 0, 200, 255));
+        host->presentFrame(frame.data(), 8, 6, 8);
+        ASSERT_TRUE(testsupport::eventually([&] { return !hidden(); }));
         host->showNotice("Your saved progress was changed outside Quill.");
         ASSERT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 1; }));
         EXPECT_FALSE(hidden());
