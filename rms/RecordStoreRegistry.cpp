@@ -212,6 +212,16 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
     return store;
 }
 
+bool RecordStore::storeFileRemoved(const JavaPtr<String>& storeName) {
+    std::lock_guard<std::mutex> guard(storeLock());
+    const int slot = recordStoreIsReferencedLocked(storeName);
+    if (slot < 0) return false;
+    const JavaPtr<String> file = (*referencedRecordStores[slot])->fileName;
+    if (!file) return false;
+    JavaPtr<::java::io::File> path = jnew<::java::io::File>(file);
+    return path->hasUsablePath() && platform::entryState(path->path->val()) == platform::EntryState::Absent;
+}
+
 void RecordStore::reloadAfterOutsideChange() {
     const JavaPtr<String> existing = getExistingRecordFilename(name);
     if (existing && seenMissingLocked(name, false)) {
@@ -402,7 +412,11 @@ void RecordStore::tidyUp() {
         if (held == nullptr) continue;
         droppedListeners.push_back((*held)->listeners);
         (*held)->listeners = nullptr;
-        (*held)->dropSpare();
+        // Nothing a save left stays behind the program: a removal that failed once is tried again.
+        RecordStore& store = **held;
+        if (store.ownLeftoverMayExist && store.isValid && !store.isDeleted && !store.replacedElsewhere &&
+            store.fileName && store.formatIsWritable())
+            store.removeLeftoverTemporaries(nullptr);
         dropped.push_back(*held);
         delete held;
     }
