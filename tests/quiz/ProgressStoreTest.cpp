@@ -550,7 +550,8 @@ TEST_F(ProgressStore, DamageAndEmptinessWaitOnlyForAFileWrittenAMomentAgo) {
 TEST_F(ProgressStore, AFileDamagedAMomentAgoIsDecidedOnceItHasSettled) {
     play(2, 5);
     const std::string saved = fileBytes(store());
-    javax::microedition::rms::RecordStore::settlingNs = 300'000'000LL;
+    // Longer than the start's retries of a failed reading, within the program's settling time.
+    javax::microedition::rms::RecordStore::settlingNs = 1'500'000'000LL;
     for (const std::string& bytes : {saved.substr(0, saved.size() / 2), std::string()}) {
         SCOPED_TRACE(bytes.empty() ? "empty" : "cut");
         clearData();
