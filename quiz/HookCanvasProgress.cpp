@@ -112,6 +112,7 @@ std::string dataDirectory() {
 }
 
 std::string reasonFor(int error) {
+    if (error == EWOULDBLOCK) return "the folder was made anew and another quill uses it";
     return error != 0 ? platform::fileFailureText(error) : "the record store refused it";
 }
 
@@ -306,6 +307,12 @@ void HookCanvas::saveData() {
             const bool read =
                 readHeldProgressAgain(reloaded, changed ? ProgressNotice::Cause::ChangedElsewhere
                                                         : ProgressNotice::Cause::ReadAgain);
+            if (!read && last_store_read_error == EWOULDBLOCK) {
+                reportSaveFailure(EWOULDBLOCK, "the progress is not saved: the data directory " +
+                                                   dataDirectory() +
+                                                   " was made anew and is in use by another quill");
+                return;
+            }
             if (!read) {
                 reportSaveFailure(
                     kSaveHeld,

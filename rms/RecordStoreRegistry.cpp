@@ -154,7 +154,10 @@ void RecordStore::checkStoreName(const JavaPtr<String>& recordStoreName) {
 }
 
 void RecordStore::lockDataDirectory() {
-    if (!directoryLock().acquire(_savePathIs)) throw RecordStoreException();
+    if (directoryLock().acquire(_savePathIs)) return;
+    // A data directory made anew and taken by another program first is never written in.
+    if (errno == EWOULDBLOCK) platform::noteFileFailure(EWOULDBLOCK);
+    throw RecordStoreException();
 }
 
 int RecordStore::recordStoreIsReferenced(const JavaPtr<String>& recordStoreName) {

@@ -4,6 +4,7 @@
 // before each save and goes on from what it then reads, and a save's failure names its own cause.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -567,6 +568,15 @@ TEST_F(ProgressStore, AFileDamagedAMomentAgoIsDecidedOnceItHasSettled) {
     }
 }
 
+// Whether another program could lock the folder now, as a second quill starting there does.
+bool anotherCanLock(const fs::path& folder) {
+    const int other = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (other < 0) return false;
+    const bool had = flock(other, LOCK_EX | LOCK_NB) == 0;
+    close(other);
+    return had;
+}
+
 // The store file, or the whole data folder, removed while the game runs: the next save writes the store
 // anew from the game as it stands and says so, once; no word promises a retry or blames another
 // program, and every answer since is found after a restart.
@@ -596,10 +606,38 @@ TEST_F(ProgressStore, AStoreRemovedDuringPlayIsWrittenAnewAtTheNextSave) {
         EXPECT_EQ(canvas->test_right, 8);
         if (folder) {
             EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+            // The folder made anew is this program's as the old one was: a second one is refused there.
+            EXPECT_FALSE(anotherCanLock(data()));
         }
         EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
         expectFoundAfterRestart(2, 8);
     }
+}
+
+// The data folder removed during play and made anew by another program that took it first (a second
+// quill started there): no save writes in it, and that is said; the game goes on as it stands and is
+// saved once the folder is free again.
+TEST_F(ProgressStore, AFolderMadeAnewAndTakenByAnotherIsNeverWrittenIn) {
+    clearData();
+    restart();
+    canvas->loadSavedData();
+    play(2, 5);
+    fs::remove_all(data());
+    fs::create_directories(data());
+    const int theirs = open(data().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(flock(theirs, LOCK_EX | LOCK_NB), 0);
+    testing::internal::CaptureStderr();
+    play(2, 6);
+    play(2, 7);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("another quill"), std::string::npos) << said;
+    EXPECT_EQ(said.find("written anew"), std::string::npos) << said;
+    EXPECT_EQ(storeFiles(), std::vector<std::string>{});
+    close(theirs);
+    play(2, 8);
+    EXPECT_FALSE(anotherCanLock(data()));
+    expectFoundAfterRestart(2, 8);
 }
 
 // A kill between a save's swap and its swap back leaves the store as the session wrote it and another
