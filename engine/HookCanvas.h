@@ -993,6 +993,8 @@ public:
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_duplicates;
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_damaged_copies;
     JavaPtr<::java::lang::String> last_store_read_file;
+    // With Unreadable for a file still being written, how long until it has settled.
+    long long last_store_settles_in_ns = 0;
 
     // "topics.dat" into categoryStrings, subsectionStrings and fresh practicedDBs; the start-up step
     // calls it. Throws IOException when the file is missing or does not hold 16 whole categories.
@@ -1037,8 +1039,9 @@ public:
     // The stored practice flags laid onto the sections "topics.dat" gives (practicedDBs as it stands).
     JavaPtr<JArray<JavaPtr<JArray<bool>>>> restorePracticed(
         const JavaPtr<JArray<JavaPtr<JArray<bool>>>>& stored);
-    // Moves a damaged progress store aside, saying where; false when it could not.
-    bool setAsideDamagedProgressStore();
+    // Moves a damaged progress store aside, saying where (and, starting, that the game starts afresh;
+    // during play, that it goes on as it is); false when it could not.
+    bool setAsideDamagedProgressStore(bool starting);
     void keepUnusableProgress(JavaPtr<ByteArray>& data);
     // Reads the progress store once: the record into data (null when there is none), a damaged store
     // or damaged unnamed store files set aside and said. Unreadable leaves everything as it was.

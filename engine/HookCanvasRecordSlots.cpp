@@ -195,5 +195,6 @@ JavaPtr<HookCanvas::RecordList> HookCanvas::accessRecordStoreRead(int32_t store)
     last_store_read_duplicates = decision.duplicates;
     last_store_read_damaged_copies = decision.damagedCopies;
     last_store_read_file = decision.fileRead;
+    last_store_settles_in_ns = decision.settlesInNs;
     return decision.records;
 }

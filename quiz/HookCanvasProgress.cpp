@@ -3,12 +3,14 @@
 // read once at the first main menu. What is read is checked before it is trusted: a stored file may
 // come from other content, another version or a damaged device.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/AppMidlet.h"
 #include "engine/HookCanvas.h"
@@ -16,6 +18,7 @@
 #include "library/ByteArrayOutputStream.h"
 #include "library/DataInputStream.h"
 #include "library/DataOutputStream.h"
+#include "library/File.h"
 #include "library/PrintStream.h"
 #include "library/System.h"
 #include "platform/files/FileOperations.h"
@@ -109,6 +112,7 @@ std::string dataDirectory() {
 }
 
 std::string reasonFor(int error) {
+    if (error == EWOULDBLOCK) return "the folder was made anew and another quill uses it";
     return error != 0 ? platform::fileFailureText(error) : "the record store refused it";
 }
 
@@ -116,6 +120,36 @@ std::string reasonFor(int error) {
 constexpr int32_t kSaveHeld = -1;
 constexpr int32_t kRecordNotMade = -2;
 constexpr int32_t kNoReasonKnown = -3;
+
+// Whether a save failed because the store's file or the data folder was removed. A folder gone is
+// made again (mode 0700), so that the store can be written anew in it.
+bool storeRemoved(const JavaPtr<String>& storeName) {
+    if (_savePathIs != nullptr && platform::entryState(_savePathIs) == platform::EntryState::Absent) {
+        std::string error;
+        return platform::makeDataDirectory(_savePathIs, error);
+    }
+    return RecordStore::storeFileRemoved(storeName);
+}
+
+// Waits, while the program runs, until the files a start found still being written have settled, or
+// until one is written again: that one is being written, and a new reading sees what became of it.
+void waitToSettle(long long settlesInNs, const JavaPtr<JArray<JavaPtr<String>>>& files) {
+    std::vector<platform::FileStamp> seen;
+    std::vector<std::string> paths;
+    for (const JavaPtr<String>& name : *files) {
+        JavaPtr<java::io::File> file = jnew<java::io::File>(name);
+        if (!file->hasUsablePath()) continue;
+        paths.push_back(file->path->val());
+        seen.push_back(platform::stampOf(paths.back().c_str()));
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(settlesInNs);
+    while (!AppMidlet::app_terminating.load() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (!(platform::stampOf(paths[i].c_str()) == seen[i])) return;
+        }
+    }
+}
 
 JavaPtr<JArray<int32_t>> freshInts(int32_t value) {
     JavaPtr<JArray<int32_t>> array = jnewArray<int32_t>(kScoreSlots);
@@ -264,13 +298,21 @@ void HookCanvas::saveData() {
     int error = 0;
     // A store that could not be read at start-up may hold more than this session, and so may one that
     // another program wrote since this session read it (a copy put back): either is read again, and
-    // never overwritten unread. The second attempt only follows such a change.
+    // never overwritten unread. A store removed is read again too: with nothing there, the game as it
+    // stands is written anew. The second attempt only follows such a change.
+    bool removed = false;
     for (bool changed = false;; changed = true) {
         if (progress_store_held) {
             bool reloaded = false;
             const bool read =
                 readHeldProgressAgain(reloaded, changed ? ProgressNotice::Cause::ChangedElsewhere
                                                         : ProgressNotice::Cause::ReadAgain);
+            if (!read && last_store_read_error == EWOULDBLOCK) {
+                reportSaveFailure(EWOULDBLOCK, "the progress is not saved: the data directory " +
+                                                   dataDirectory() +
+                                                   " was made anew and is in use by another quill");
+                return;
+            }
             if (!read) {
                 reportSaveFailure(
                     kSaveHeld,
@@ -282,14 +324,22 @@ void HookCanvas::saveData() {
             if (reloaded) return;
         }
         platform::takeLastFileFailure();
-        if (progress_store_damaged) setAsideDamagedProgressStore();
+        if (progress_store_damaged) setAsideDamagedProgressStore(false);
         // Saving never fails outward; a failed write leaves the store as it was, and since every save
         // writes the whole record, the next one makes up for it.
         if (!progress_store_damaged && setRecordStoreData(record, 0)) {
             save_failure_reported = 0;
+            if (removed && last_store_read == StoreRead::Missing)
+                report("the saved progress in " + dataDirectory() +
+                       " was removed while the game ran: it is written anew from the game as it stands");
             return;
         }
         error = platform::takeLastFileFailure();
+        if (!changed && error == ENOENT && storeRemoved(record_store_prefix + 1)) {
+            removed = true;
+            progress_store_held = true;
+            continue;
+        }
         if (changed || error != platform::kStoreReplaced) break;
         report("the saved progress in " + dataDirectory() +
                " was changed by another program since it was read: it is read again, not written over");
@@ -314,13 +364,18 @@ void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line
     if (platform::Host* host = platform::currentHost()) host->showNotice(ProgressNotice::text(cause));
 }
 
-bool HookCanvas::setAsideDamagedProgressStore() {
+bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
     // The damaged file is moved aside, kept for whoever can mend it, and the next write creates the
-    // store anew: writing into it would drop what is damaged for good.
-    auto keptAs = [this](const JavaPtr<String>& aside) {
-        tellPlayer(ProgressNotice::Cause::Damaged, "the saved progress in " + dataDirectory() +
-                                                       " is damaged: it is kept as " + dataDirectory() + "/" +
-                                                       aside->val() + ", and the game starts afresh");
+    // store anew: writing into it would drop what is damaged for good. Found during play, the game
+    // goes on as it is, and that is what is said.
+    auto keptAs = [this, starting](const JavaPtr<String>& aside) {
+        const std::string line = "the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
+                                 dataDirectory() + "/" + aside->val();
+        if (starting)
+            tellPlayer(ProgressNotice::Cause::Damaged, line + ", and the game starts afresh");
+        else
+            tellPlayer(ProgressNotice::Cause::DamagedDuringPlay,
+                       line + ", and the game goes on as it is, saved anew");
     };
     try {
         if (progress_record_unusable) {
@@ -390,10 +445,14 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data, bo
     if (outcome == StoreRead::Damaged) {
         progress_store_damaged = true;
         progress_damaged_files = last_store_read_files;
-        if (!setAsideDamagedProgressStore()) {
-            tellPlayer(ProgressNotice::Cause::Damaged,
-                       "the saved progress in " + dataDirectory() +
-                           " is damaged: the game starts afresh, and the next save sets it aside");
+        if (!setAsideDamagedProgressStore(starting)) {
+            const std::string line = "the saved progress in " + dataDirectory() + " is damaged: the game ";
+            if (starting)
+                tellPlayer(ProgressNotice::Cause::Damaged,
+                           line + "starts afresh, and the next save sets it aside");
+            else
+                tellPlayer(ProgressNotice::Cause::DamagedDuringPlay,
+                           line + "goes on as it is, and the next save sets it aside");
         }
     } else if (outcome == StoreRead::Empty) {
         // Nothing to keep, and nothing to set aside: the new store goes beside it.
@@ -474,6 +533,13 @@ void HookCanvas::loadSavedData() {
     JavaPtr<ByteArray> data;
     platform::FileRetryBudget budget(kStartRetryBudget);
     StoreRead outcome = readProgressStore(data, true);
+    // A damaged or empty file written a moment ago may be a copy still under way: the start waits
+    // until it has settled and then decides, so that what is said is what the file is.
+    if (outcome == StoreRead::Unreadable && last_store_read_error == platform::kStillWritten &&
+        last_store_settles_in_ns > 0 && last_store_settles_in_ns <= RecordStore::kSettlingNs) {
+        waitToSettle(last_store_settles_in_ns, last_store_read_files);
+        outcome = readProgressStore(data, true);
+    }
     for (int wait : kStartRetryWaitsMs) {
         if (outcome != StoreRead::Unreadable || AppMidlet::app_terminating.load()) break;
         if (!platform::FileRetryBudget::waitBeforeRetry(wait)) break;
@@ -500,7 +566,7 @@ void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
     progress_store_damaged = true;
     progress_damaged_files = nullptr;
     progress_record_unusable = true;
-    if (!setAsideDamagedProgressStore()) {
+    if (!setAsideDamagedProgressStore(true)) {
         tellPlayer(ProgressNotice::Cause::Damaged,
                    "the saved progress in " + dataDirectory() +
                        " is damaged: the game starts afresh, and the next save sets it aside");

@@ -21,6 +21,9 @@ std::string ProgressNotice::text(Cause cause) {
         case Cause::Damaged:
             return "Your saved progress was damaged and could not be used, so the game starts afresh. "
                    "The damaged copy is kept, in case it can be mended.";
+        case Cause::DamagedDuringPlay:
+            return "Your saved progress was found damaged while you played. The game goes on as it is "
+                   "and saves it anew; the damaged copy is kept, in case it can be mended.";
         case Cause::Empty:
             return "Your saved progress was empty, so there was nothing to go on from: the game starts "
                    "afresh.";

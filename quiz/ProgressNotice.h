@@ -9,16 +9,17 @@
 class ProgressNotice {
 public:
     enum class Cause {
-        ReadOnly,          // the data folder cannot be written to
-        Full,              // no room left on the device
-        NotSaved,          // a save failed for any other reason
-        Unreadable,        // the stored progress could not be read; it is kept and read again before saving
-        Damaged,           // the stored progress is damaged; the game starts afresh, the damaged copy kept
-        Empty,             // the store file holds no bytes; the game starts afresh beside it
-        ReadAgain,         // progress that could not be read has been read after all
-        ChangedElsewhere,  // another program wrote the stored progress since it was read; read again
-        OlderCopy,         // two copies of the progress: the one saved last is used, the other kept aside
-        DamagedCopy,       // two copies, one damaged: the sound one is used, the damaged kept aside
+        ReadOnly,           // the data folder cannot be written to
+        Full,               // no room left on the device
+        NotSaved,           // a save failed for any other reason
+        Unreadable,         // the stored progress could not be read; it is kept and read again before saving
+        Damaged,            // the stored progress is damaged; the game starts afresh, the damaged copy kept
+        DamagedDuringPlay,  // found damaged while playing; the game goes on as it is, the damaged copy kept
+        Empty,              // the store file holds no bytes; the game starts afresh beside it
+        ReadAgain,          // progress that could not be read has been read after all
+        ChangedElsewhere,   // another program wrote the stored progress since it was read; read again
+        OlderCopy,          // two copies of the progress: the one saved last is used, the other kept aside
+        DamagedCopy,        // two copies, one damaged: the sound one is used, the damaged kept aside
     };
 
     static std::string text(Cause cause);

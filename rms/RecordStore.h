@@ -180,11 +180,11 @@ public:
     // registry. RecordStoreException when it cannot be moved or its store is open.
     static JavaPtr<::java::lang::String> setAsideStoreFile(const JavaPtr<::java::lang::String>& fileName);
     // What one decision on a store's files found: the store read (its records), no file of it, its file
-    // damaged or a store file empty (files names them), the files unreadable, or changing under two
-    // readings (or still being written: see settlingNs). With Read, beside the file read: older names
-    // the sound files of the same store written before it (the header's lastModified, then its
-    // version), duplicates those holding its very bytes, and damagedCopies those of its name that are
-    // damaged; the caller sets them aside (setAsideOlderStoreFile, setAsideStoreFile).
+    // damaged or a store file empty (files names them, as it does files still being written), the files
+    // unreadable, or changing under two readings (or still being written: see settlingNs). With Read, beside
+    // the file read: older names the sound files of the same store written before it (the header's
+    // lastModified, then its version), duplicates those holding its very bytes, and damagedCopies those of
+    // its name that are damaged; the caller sets them aside (setAsideOlderStoreFile, setAsideStoreFile).
     enum class Found { Read, Missing, Damaged, Empty, Unreadable, Changed };
     struct StoreDecision {
         Found found = Found::Unreadable;
@@ -198,6 +198,9 @@ public:
         // With Unreadable or Changed, the errno of the call that failed (or a code of
         // platform/files/FileOperations.h), 0 when none is known.
         int error = 0;
+        // With Changed for files still being written (kStillWritten; files names them), how long until
+        // the last has settled.
+        long long settlesInNs = 0;
     };
     // Reads the data directory and decides what it holds of the store storeName. Damage, an empty file
     // and a store of no records are decided only when a second whole reading sees the same files in the
@@ -208,6 +211,9 @@ public:
     // writes its stores under; a store file carrying none of them, or whose header fails, is damage.
     static StoreDecision decideStore(const JavaPtr<::java::lang::String>& storeName,
                                      const std::vector<JavaPtr<::java::lang::String>>& ownNames);
+    // Whether the file the store object of that name lives in is gone (removed, or its folder), so
+    // that its changes fail with ENOENT; false when there is no such object or it cannot be told.
+    static bool storeFileRemoved(const JavaPtr<::java::lang::String>& storeName);
     // Moves a store file an earlier reading found older than another of its store to the file name and
     // suffix (then a number), kept for whoever wants it. RecordStoreException when it cannot be moved.
     static JavaPtr<::java::lang::String> setAsideOlderStoreFile(const JavaPtr<::java::lang::String>& fileName,
@@ -261,9 +267,10 @@ public:
     void recordChanged(int kind, int recordID);
     // Writes a new file holding this store's file with length bytes at offset replaced by chunk (offset
     // -1 appends after the last whole record; anything unreadable after that is dropped), its header
-    // carrying the next version, the time and nextRecordID, and renames it over the store file. The
-    // new file is claimed exclusively and synced before the rename, the directory after it; the old
-    // file is never removed first. version and lastModified change once the new file is in place.
+    // carrying the next version, the time and nextRecordID, and swaps it in for the store file. The
+    // new file is claimed exclusively and synced before the swap, the directory after it; the old
+    // file is never removed first, and goes once it is out of the store's name. version and
+    // lastModified change once the new file is in place.
     static Rewrite replaceRSFileChunk(const JavaPtr<RecordStore>& store, int offset, int length,
                                       const JavaPtr<JArray<signed char>>& chunk);
     void destroy();
@@ -323,6 +330,34 @@ private:
     static Rewrite replaceRSFileChunkLocked(RecordStore& store, int offset, int length,
                                             const JavaPtr<JArray<signed char>>& chunk,
                                             JavaPtr<JArray<signed char>> image = nullptr);
+    // A save's steps, in order (replaceRSFileChunkLocked): the store file read once, the new file
+    // written beside it, the two swapped and what came out checked, and the file read dropped.
+    struct SaveRead {
+        // The file whole; null when it is too large to hold (the streams then serve).
+        JavaPtr<JArray<signed char>> image;
+        // Its header as read, before the image's copy is patched for the new file.
+        std::vector<signed char> readHead;
+        // Where its last whole record ends.
+        long long total = 0;
+    };
+    struct SaveWrite {
+        // The new file's name, the name it goes under, and the file made (unknown when unread).
+        JavaPtr<::java::lang::String> temporary;
+        JavaPtr<::java::lang::String> target;
+        platform::FileStamp made;
+        StoreFileHeader header;
+        WrittenPieces pieces;
+    };
+    // Done: the new file stands as the store, the file read out of its name (under temporary, to be
+    // dropped) or replaced by the rename. Refused: another program's file stands there, said.
+    enum class Swap { Failed, Refused, Swapped, Renamed };
+    bool readForSave(JavaPtr<JArray<signed char>> image, SaveRead& read);
+    bool writeNewFile(SaveRead& read, int offset, int length, const JavaPtr<JArray<signed char>>& chunk,
+                      SaveWrite& write);
+    Swap swapAndCheck(const SaveRead& read, SaveWrite& write, bool& durable);
+    void dropFileRead(const JavaPtr<::java::lang::String>& swappedOut);
+    // A change refused because the store file went: no other program's file, just none.
+    bool refuseForRemovedFile();
     static JavaPtr<RecordStore> openRecordStoreLocked(const JavaPtr<::java::lang::String>& recordStoreName,
                                                       bool createIfNecessary);
     static int recordStoreIsReferencedLocked(const JavaPtr<::java::lang::String>& recordStoreName);
@@ -370,6 +405,9 @@ private:
     static bool seenMissingLocked(const JavaPtr<::java::lang::String>& storeName, bool forget);
     // Notes that a reading found no file of the store.
     static void registerStoreMissing(const JavaPtr<::java::lang::String>& storeName);
+    // After a reading found the store (storeRead) or found none: removes what saves and creations of
+    // it left, which no start reads as the store and no one else needs.
+    static void removeSaveLeftovers(const JavaPtr<::java::lang::String>& storeName, bool storeRead);
     // What one reading says of the store (decideStore's first step); chosen: the file read, with Read.
     static Found decideFromReading(const DirectoryReading& reading, const JavaPtr<::java::lang::String>& name,
                                    const std::vector<JavaPtr<::java::lang::String>>& ownNames,
@@ -399,11 +437,12 @@ private:
     // not end inside it, or (unreadable then set, when given) when the file could not be read.
     long long readableEnd(bool* unreadable = nullptr);
     long long readableEndOver(const JavaPtr<::java::io::FileInputStream>& file);
-    // Removes the temporary files that carry this store's name or no readable name at all (left by a
-    // process killed mid-rewrite), never the file the store lives in nor its replacement, which is
-    // whole on the device. False when one could not be removed.
+    // Removes the files a save or a creation of this store left (a save's under kSwapFilePrefix, a
+    // creation's under kTemporaryFilePrefix) that carry its name or no readable name at all, never the
+    // file the store lives in nor replacement. A sound copy of the store that no save of it left there
+    // is moved aside instead (mayBeAnotherCopy). False when one could not be removed.
     bool removeLeftoverTemporaries(const JavaPtr<::java::lang::String>& replacement);
-    // Whether a leftover temporary file is a sound store of this name that no save of it left there.
+    // Whether a leftover file is a sound store of this name that no save of it left there.
     bool mayBeAnotherCopy(const JavaPtr<::java::lang::String>& leftover) const;
     // A store living in a temporary file moves to a regular name with its next rewrite.
     static JavaPtr<::java::lang::String> rewriteTarget(RecordStore& store);
@@ -421,17 +460,9 @@ private:
     // Leftovers only come from earlier processes and from removals that failed: one look per store and
     // run suffices otherwise.
     bool leftoversMayExist = true;
-    // The file the last save swapped out, this store's version before it, and what it was: the next
-    // save writes over it instead of making a file (freeing the old file's blocks and taking new ones
-    // cost more than the writing). Unset when there is none to take.
-    JavaPtr<::java::lang::String> spareName;
-    platform::FileStamp spareStamp;
-    // The spare goes (while it is still the file swapped out): the program ends, or the store's file
-    // went or changed. A closed store keeps it for its next opening, as a program saving with open,
-    // change and close does.
-    void dropSpare();
-    // A stream over the spare, when it is still the file swapped out; null (the spare given up) when not.
-    JavaPtr<::java::io::FileOutputStream> takeSpare(JavaPtr<::java::lang::String>& taken);
+    // A removal of a file this session's saves made failed: the program's end looks once more.
+    bool ownLeftoverMayExist = false;
+    void noteOwnLeftover() { leftoversMayExist = ownLeftoverMayExist = true; }
 
     static void lockDataDirectory();
     // Every store file and its name: shadowed temporary files too when includeShadowed.

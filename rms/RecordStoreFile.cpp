@@ -501,64 +501,105 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunk(const JavaPtr<RecordStore>&
     return replaceRSFileChunkLocked(*store, offset, length, chunk);
 }
 
+// ---- A save: read, write the new file, swap and check, drop the old ------------------------------
+//
+// Other programs: a save replaces only the file this store last read or wrote, and only as this very
+// save read it. Any other file under the store's name (a copy put back, a sync tool's) is read and
+// said, never written over nor removed: the read compares the file with what the store knows, the
+// swap takes out only the file read (any other is swapped back), and only that very file is dropped.
+// A file removed is no other program's: the save fails with ENOENT, and the caller may write anew.
+
 RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int offset, int length,
                                                            const JavaPtr<JArray<signed char>>& chunk,
                                                            JavaPtr<JArray<signed char>> image) {
     FileSystem* files = FileSystem::getFileSystem();
-    const int header = s.headerSize();
-    bool opened = true;
-    if (!image) image = s.readImage(opened);
-    // A store whose file went or changed keeps no older version of itself beside it, which a later
-    // start could take for the store.
-    if (!opened) {
-        s.dropSpare();
+    SaveRead read;
+    if (!s.readForSave(std::move(image), read)) return Rewrite::Failed;
+    SaveWrite write;
+    if (!s.writeNewFile(read, offset, length, chunk, write)) {
+        if (write.temporary && !files->deleteFile(write.temporary)) s.noteOwnLeftover();
         return Rewrite::Failed;
     }
-    // Only the file this store last read or wrote is replaced: one written since by another program
-    // holds what this process never saw.
-    if (!s.fileIsAsLastSeen(s.imageStamp, image.get())) {
-        s.dropSpare();
-        s.replacedElsewhere = true;
+    // What earlier sessions left goes once the new file is whole on the device, before the swap: the
+    // directory sync that makes the swap durable makes their removal durable too.
+    if (s.leftoversMayExist) {
+        s.leftoversMayExist = !s.removeLeftoverTemporaries(write.temporary);
+        s.ownLeftoverMayExist = s.ownLeftoverMayExist && s.leftoversMayExist;
+    }
+    bool durable = false;
+    const Swap swap = s.swapAndCheck(read, write, durable);
+    if (swap == Swap::Failed || swap == Swap::Refused) return Rewrite::Failed;
+    if (swap == Swap::Swapped) {
+        // Removed before the sync, so that one sync makes both lasting; a power loss before it leaves
+        // the old file under the store's name or out of it, never under a name a start reads.
+        s.dropFileRead(write.temporary);
+        durable = files->syncDirectory();
+    }
+    s.version = write.header.version;
+    s.lastModified = write.header.lastModified;
+    s.fileStamp = stampOfStoreFile(write.target);
+    s.written = std::move(write.pieces);
+    s.fileDigestKnown = static_cast<bool>(read.image);
+    if (!write.target->equals(s.fileName)) {
+        // The regular file now shadows the temporary one; a removal that fails leaves it harmless.
+        files->deleteFile(s.fileName);
+        s.fileName = write.target;
+    }
+    return durable ? Rewrite::Done : Rewrite::NotDurable;
+}
+
+bool RecordStore::readForSave(JavaPtr<JArray<signed char>> image, SaveRead& read) {
+    bool opened = true;
+    if (!image) image = readImage(opened);
+    if (!opened) return false;
+    if (!fileIsAsLastSeen(imageStamp, image.get())) {
+        replacedElsewhere = true;
         platform::noteFileFailure(platform::kStoreReplaced);
-        return Rewrite::Failed;
+        return false;
     }
     // Only a whole store file is rewritten; what follows its last whole record cannot be read and
     // is left behind, so that an appended record is never stranded after it.
-    if (image ? image->length < header : jnew<File>(s.fileName)->length() < header) return Rewrite::Failed;
-    const long long total = image ? s.readableEndOf(*image) : s.readableEnd();
-    if (total < header) return Rewrite::Failed;
+    const int header = headerSize();
+    if (image ? image->length < header : jnew<File>(fileName)->length() < header) return false;
+    read.total = image ? readableEndOf(*image) : readableEnd();
+    if (read.total < header) return false;
+    read.image = std::move(image);
+    if (read.image) read.readHead.assign(read.image->data, read.image->data + header);
+    return true;
+}
+
+bool RecordStore::writeNewFile(SaveRead& read, int offset, int length,
+                               const JavaPtr<JArray<signed char>>& chunk, SaveWrite& write) {
+    const long long total = read.total;
     const long long position = offset >= 0 && offset <= total ? offset : total;
-    if (position < header) return Rewrite::Failed;
+    if (position < headerSize()) return false;
     const long long replaced = std::clamp<long long>(length, 0, total - position);
+    const long long resume = position + replaced;
     const int chunkLength = chunk ? chunk->length : 0;
     const long long newLength = total + chunkLength - replaced;
-    StoreFileHeader patched;
-    patched.formatVersion = s.formatVersion;
-    patched.version = static_cast<int>(static_cast<uint32_t>(s.version) + 1u);
+    StoreFileHeader& patched = write.header;
+    patched.formatVersion = formatVersion;
+    patched.version = static_cast<int>(static_cast<uint32_t>(version) + 1u);
     patched.lastModified = ::java::lang::System::currentTimeMillis();
-    patched.nextRecordID = s.nextRecordID;
+    patched.nextRecordID = nextRecordID;
 
-    JavaPtr<String> temporary;
-    JavaPtr<FileOutputStream> out = s.takeSpare(temporary);
-    if (!out) out = claimNumberedFile(kTemporaryFilePrefix, 0, temporary);
-    if (!out) return Rewrite::Failed;
+    // Always a fresh file: one written in place could be what the disk still calls the store.
+    JavaPtr<FileOutputStream> out = claimNumberedFile(kSwapFilePrefix, 0, write.temporary);
+    if (!out) return false;
     bool copied = false;
-    WrittenPieces pieces;
-    std::vector<signed char> readHead;
-    if (image) {
-        // The image is this change's own copy: the header is patched in place and the new file goes
-        // out in three writes.
-        readHead.assign(image->data, image->data + header);
-        patched.patch(image->data, s.name);
-        const long long resume = position + replaced;
+    if (read.image) {
+        // The image is this save's own copy: the header is patched in place and the new file goes out
+        // in three writes.
+        const JavaPtr<JArray<signed char>>& image = read.image;
+        patched.patch(image->data, name);
         out->write(image, 0, static_cast<int>(position));
         if (chunkLength > 0) out->write(chunk, 0, chunkLength);
         if (total > resume) out->write(image, static_cast<int>(resume), static_cast<int>(total - resume));
-        pieces = {image, chunk, static_cast<size_t>(position), static_cast<size_t>(resume),
-                  static_cast<size_t>(std::max(total, resume))};
+        write.pieces = {image, chunk, static_cast<size_t>(position), static_cast<size_t>(resume),
+                        static_cast<size_t>(std::max(total, resume))};
         copied = true;
     } else {
-        JavaPtr<FileInputStream> in = jnew<FileInputStream>(jnew<File>(s.fileName));
+        JavaPtr<FileInputStream> in = jnew<FileInputStream>(jnew<File>(fileName));
         JavaPtr<JArray<signed char>> buffer = jnew<JArray<signed char>>(kCopyBlock);
         long long consumed = 0, written = 0;
         bool chunkWritten = false;
@@ -574,7 +615,6 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
                 chunkWritten = true;
                 continue;
             } else {
-                const long long resume = position + replaced;
                 if (consumed < resume && in->skip(resume - consumed) != resume - consumed) break;
                 consumed = std::max(consumed, resume);
                 got = in->read(buffer, 0,
@@ -584,8 +624,8 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
             consumed += got;
             if (written == 0) {
                 // The first block carries the header, patched to the new values.
-                if (got < header) break;
-                patched.patch(buffer->data, s.name);
+                if (got < headerSize()) break;
+                patched.patch(buffer->data, name);
             }
             out->write(buffer, 0, got);
             written += got;
@@ -594,125 +634,97 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
         in->close();
     }
     out->close();
-    JavaPtr<String> target = copied && !out->writeErrorOccurred() ? rewriteTarget(s) : nullptr;
-    // Older copies go once the new file is whole on the device, before the rename: the directory sync
-    // that makes the rename durable then makes their removal durable too, and whatever happens
-    // between, the store is found as it was or as it becomes.
-    if (target && s.leftoversMayExist) s.leftoversMayExist = !s.removeLeftoverTemporaries(temporary);
+    write.made = out->openedAs();
+    if (!copied || out->writeErrorOccurred()) return false;
+    write.target = rewriteTarget(*this);
+    return static_cast<bool>(write.target);
+}
+
+RecordStore::Swap RecordStore::swapAndCheck(const SaveRead& read, SaveWrite& write, bool& durable) {
+    FileSystem* files = FileSystem::getFileSystem();
+    const JavaPtr<String>& temporary = write.temporary;
+    const JavaPtr<String>& target = write.target;
+    const JArray<signed char>* image = read.image.get();
+    auto refuse = [this] {
+        replacedElsewhere = true;
+        platform::noteFileFailure(platform::kStoreReplaced);
+        return Swap::Refused;
+    };
+    auto dropNewFile = [&] {
+        if (!files->deleteFile(temporary)) noteOwnLeftover();
+    };
     // Writing and syncing the new file takes milliseconds, long enough for another program to put its
     // copy in place. The new file is swapped in, in one step, and what came out is looked at: a file
     // other than the one read is swapped back, to be read before anything is written over it.
-    FileSystem::Change renamed = FileSystem::Change::Failed;
-    const int swapped =
-        target && target->equals(s.fileName) ? files->exchangeFiles(temporary, target) : EINVAL;
-    if (target && swapped == 0) {
+    const int swapped = target->equals(fileName) ? files->exchangeFiles(temporary, target) : EINVAL;
+    if (swapped == 0) {
         // What went in must be the file this save wrote. Another program's file under either name at
         // the wrong moment (put under the temporary name before the swap, or under the store's after
         // it) now stands as the store: it is the newest, to be read and said, never swapped away. The
         // file read, swapped out, is only this store's older version.
         const platform::FileStamp swappedIn = stampOfStoreFile(target);
-        const platform::FileStamp& written = out->openedAs();
-        if (swappedIn.known && written.known && !swappedIn.sameFileAs(written)) {
+        if (swappedIn.known && write.made.known && !swappedIn.sameFileAs(write.made)) {
             const platform::FileStamp swappedOut = stampOfStoreFile(temporary);
-            if (swappedOut.sameFileAs(s.imageStamp) && !files->deleteFile(temporary))
-                s.leftoversMayExist = true;
-            s.replacedElsewhere = true;
-            platform::noteFileFailure(platform::kStoreReplaced);
-            return Rewrite::Failed;
+            if (swappedOut.sameFileAs(imageStamp)) dropNewFile();
+            return refuse();
         }
-        if (!s.cameOutAsRead(temporary, readHead, image.get())) {
+        if (!cameOutAsRead(temporary, read.readHead, image)) {
             if (files->exchangeFiles(temporary, target) == 0) {
-                if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
+                dropNewFile();
             } else {
                 // Theirs is kept under a name of its own, or at least never removed as a leftover here.
                 try {
                     moveAside(temporary, ".changed");
                 } catch (RecordStoreException&) {
-                    s.leftoversMayExist = false;
+                    leftoversMayExist = false;
                 }
             }
-            s.replacedElsewhere = true;
-            platform::noteFileFailure(platform::kStoreReplaced);
-            return Rewrite::Failed;
+            return refuse();
         }
-        // The old file stays as the next save's, and the directory sync makes the swap durable. It is
-        // stamped at once, and only the very file read is kept: a file put under the name since is not
-        // the store's, to be written over or removed.
-        const platform::FileStamp swappedOut = stampOfStoreFile(temporary);
-        renamed = files->syncDirectory() ? FileSystem::Change::Done : FileSystem::Change::NotDurable;
-        if (swappedOut.sameFileAs(s.imageStamp)) {
-            s.spareName = temporary;
-            s.spareStamp = swappedOut;
-        } else if (swappedOut.known) {
-            s.leftoversMayExist = true;
-        } else if (!files->deleteFile(temporary)) {
-            s.leftoversMayExist = true;
-        }
-    } else if (target &&
-               (swapped == EINVAL || swapped == ENOSYS || swapped == ENOTSUP || swapped == ENOENT)) {
-        // No swap here (a file system without it, a new name, a file gone): the file is looked at
-        // again as late as can be, just before the rename.
-        if (!s.stillTheFileRead(s.imageStamp, readHead, image.get())) {
-            s.replacedElsewhere = true;
-            platform::noteFileFailure(platform::kStoreReplaced);
-            if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
-            if (!target->equals(s.fileName)) files->deleteFile(target);
-            return Rewrite::Failed;
-        }
-        renamed = files->renameFileDurably(temporary, target);
-        // A file put under the temporary name while this save wrote went in by the rename: it stands
-        // as the store now, another program's, to be read and said.
-        const platform::FileStamp renamedIn = stampOfStoreFile(target);
-        const platform::FileStamp& written = out->openedAs();
-        if (renamed != FileSystem::Change::Failed && renamedIn.known && written.known &&
-            !renamedIn.sameFileAs(written)) {
-            s.replacedElsewhere = true;
-            platform::noteFileFailure(platform::kStoreReplaced);
-            return Rewrite::Failed;
-        }
+        return Swap::Swapped;
     }
+    if (swapped != EINVAL && swapped != ENOSYS && swapped != ENOTSUP && swapped != ENOENT) {
+        dropNewFile();
+        return Swap::Failed;
+    }
+    // No swap here (a file system without it, a new name, a file gone): the file is looked at again as
+    // late as can be, just before the rename.
+    if (!stillTheFileRead(imageStamp, read.readHead, image)) {
+        dropNewFile();
+        return refuseForRemovedFile() ? Swap::Failed : refuse();
+    }
+    const FileSystem::Change renamed = files->renameFileDurably(temporary, target);
     if (renamed == FileSystem::Change::Failed) {
-        if (!files->deleteFile(temporary)) s.leftoversMayExist = true;
-        if (target && !target->equals(s.fileName)) files->deleteFile(target);
-        return Rewrite::Failed;
+        dropNewFile();
+        return Swap::Failed;
     }
-    s.version = patched.version;
-    s.lastModified = patched.lastModified;
-    s.fileStamp = stampOfStoreFile(target);
-    s.written = std::move(pieces);
-    s.fileDigestKnown = static_cast<bool>(image);
-    if (!target->equals(s.fileName)) {
-        // The regular file now shadows the temporary one; a removal that fails leaves it harmless.
-        files->deleteFile(s.fileName);
-        s.fileName = target;
-    }
-    return renamed == FileSystem::Change::Done ? Rewrite::Done : Rewrite::NotDurable;
+    // A file put under the temporary name while this save wrote went in by the rename: it stands as
+    // the store now, another program's, to be read and said.
+    const platform::FileStamp renamedIn = stampOfStoreFile(target);
+    if (renamedIn.known && write.made.known && !renamedIn.sameFileAs(write.made)) return refuse();
+    durable = renamed == FileSystem::Change::Done;
+    return Swap::Renamed;
 }
 
-JavaPtr<FileOutputStream> RecordStore::takeSpare(JavaPtr<String>& taken) {
-    if (!spareName) return nullptr;
-    JavaPtr<String> name = spareName;
-    spareName = nullptr;
-    JavaPtr<FileOutputStream> out = jnew<FileOutputStream>(name);
-    // Another file under the name (put there, or linked to elsewhere) is not this store's to write.
-    if (out->overwriteExisting(spareStamp) != 0) return nullptr;
-    taken = name;
-    return out;
+void RecordStore::dropFileRead(const JavaPtr<String>& swappedOut) {
+    // Only the very file read goes; a file that cannot be told, or one put under the name since the
+    // swap, is left for the next look at leftovers (a save's, or the program's end), which reads it.
+    const platform::FileStamp out = stampOfStoreFile(swappedOut);
+    if (!out.sameFileAs(imageStamp) || !FileSystem::getFileSystem()->deleteFile(swappedOut))
+        noteOwnLeftover();
 }
 
-void RecordStore::dropSpare() {
-    if (!spareName) return;
-    JavaPtr<File> file = jnew<File>(spareName);
-    spareName = nullptr;
-    if (!file->hasUsablePath()) return;
-    const platform::FileStamp now = platform::stampOf(file->path->val());
-    // Not synced: a spare back after a power loss is a leftover of the store's own, which goes then.
-    // Written to since, it holds another program's bytes.
-    if (now == spareStamp) platform::fileOperations().unlink(file->path->val());
+bool RecordStore::refuseForRemovedFile() {
+    if (!fileName) return false;
+    JavaPtr<File> file = jnew<File>(fileName);
+    if (!file->hasUsablePath() || platform::entryState(file->path->val()) != platform::EntryState::Absent)
+        return false;
+    platform::noteFileFailure(ENOENT);
+    return true;
 }
 
 bool RecordStore::mayBeAnotherCopy(const JavaPtr<String>& leftover) const {
-    // A kill between a swap and the swap back leaves another program's copy under the temporary name.
+    // A kill between a swap and the swap back leaves another program's copy under the save's name.
     // What a save of this store leaves there is the version before the one standing (the file swapped
     // out) or the one after (a new file not yet swapped in): only those are this store's own steps.
     FileReading file;
@@ -734,9 +746,9 @@ bool RecordStore::removeLeftoverTemporaries(const JavaPtr<String>& replacement) 
     JavaPtr<StringArray> names;
     bool removedAll = files->listFilenames(names);
     for (const JavaPtr<String>& candidate : *names) {
-        if (!isNumberedName(candidate, kTemporaryFilePrefix) || candidate->equals(fileName) ||
-            candidate->equals(replacement))
+        if (!isNumberedName(candidate, kSwapFilePrefix) && !isNumberedName(candidate, kTemporaryFilePrefix))
             continue;
+        if (candidate->equals(fileName) || (replacement && candidate->equals(replacement))) continue;
         bool unreadable = false;
         JavaPtr<String> carried = readStoreName(candidate, unreadable);
         // A file that cannot be read could be any store's; one with another name is that store's.

@@ -162,6 +162,32 @@ void RecordStore::registerStoreRead(const FileReading& file) {
     referencedRecordStores[numReferencedRecordStores++] = new JavaPtr<RecordStore>(store);
 }
 
+void RecordStore::removeSaveLeftovers(const JavaPtr<String>& storeName, bool storeRead) {
+    std::lock_guard<std::mutex> guard(storeLock());
+    if (storeRead) {
+        const int slot = recordStoreIsReferencedLocked(storeName);
+        if (slot < 0) return;
+        RecordStore& held = **referencedRecordStores[slot];
+        if (!held.isOpen && held.isValid && !held.replacedElsewhere && held.formatIsWritable())
+            held.leftoversMayExist = !held.removeLeftoverTemporaries(nullptr);
+        return;
+    }
+    // No store of the name: what a save or a creation of it left is older than what was removed,
+    // and never the store.
+    FileSystem* files = FileSystem::getFileSystem();
+    JavaPtr<StringArray> names;
+    if (!files->listFilenames(names)) return;
+    for (const JavaPtr<String>& candidate : *names) {
+        if (!isNumberedName(candidate, kSwapFilePrefix) && !isNumberedName(candidate, kTemporaryFilePrefix))
+            continue;
+        bool unreadable = false;
+        const JavaPtr<String> carried = readStoreName(candidate, unreadable);
+        if (unreadable) continue;
+        if (carried->length() != 0 ? !carried->equals(storeName) : !files->isRegularFile(candidate)) continue;
+        files->deleteFile(candidate);
+    }
+}
+
 JavaPtr<String> RecordStore::setAsideOlderStoreFile(const JavaPtr<String>& storeFile, const char* suffix) {
     JavaPtr<RecordStore> dropped;
     std::lock_guard<std::mutex> guard(storeLock());
@@ -219,10 +245,13 @@ long long systemClockNs() {
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-// Whether a file of the reading was written less than the settling time ago.
-bool stillBeingWritten(const RecordStore::DirectoryReading& reading, const JArray<JavaPtr<String>>& names) {
+// Whether a file of the reading was written less than the settling time ago; settlesIn: how long until
+// the last of them has settled.
+bool stillBeingWritten(const RecordStore::DirectoryReading& reading, const JArray<JavaPtr<String>>& names,
+                       long long& settlesIn) {
     const long long now = RecordStore::fileClockNs.load()();
     const long long settling = RecordStore::settlingNs.load();
+    settlesIn = 0;
     for (const JavaPtr<String>& name : names) {
         for (const RecordStore::FileReading& file : reading.files) {
             // A time just ahead of the clock is a write a moment ago; one further ahead is another
@@ -230,10 +259,10 @@ bool stillBeingWritten(const RecordStore::DirectoryReading& reading, const JArra
             // for one would leave the store undecided, and unsaved, until that time came.
             if (!file.fileName->equals(name) || !file.stamp.known) continue;
             const long long age = now - file.stamp.modifiedNs;
-            if (age < settling && age > -settling) return true;
+            if (age < settling && age > -settling) settlesIn = std::max(settlesIn, settling - age);
         }
     }
-    return false;
+    return settlesIn > 0;
 }
 
 }  // namespace
@@ -357,8 +386,9 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
         // left alone for a while. The caller reads again, within its own bound.
         JavaPtr<StringArray> decided = decision.damagedCopies;
         if (decision.found == Found::Damaged || decision.found == Found::Empty) decided = decision.files;
-        if (decision.found != Found::Changed && stillBeingWritten(reading, *decided)) {
+        if (decision.found != Found::Changed && stillBeingWritten(reading, *decided, decision.settlesInNs)) {
             decision.found = Found::Changed;
+            decision.files = decided;
             platform::noteFileFailure(platform::kStillWritten);
         }
         // The next change starts from this reading rather than a scan of its own, which could see the
@@ -370,6 +400,8 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
         if (decision.found == Found::Missing || decision.found == Found::Empty ||
             decision.found == Found::Damaged)
             registerStoreMissing(storeName);
+        if (decision.found == Found::Read || decision.found == Found::Missing)
+            removeSaveLeftovers(storeName, decision.found == Found::Read);
     } catch (java::lang::Exception&) {
         // The directory is another process's, or could not be read.
         decision.found = Found::Unreadable;
@@ -385,7 +417,7 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
         decision.duplicates = jnew<StringArray>(0);
         decision.damagedCopies = jnew<StringArray>(0);
     }
-    if (decision.found != Found::Damaged && decision.found != Found::Empty)
+    if (decision.found != Found::Damaged && decision.found != Found::Empty && decision.settlesInNs == 0)
         decision.files = jnew<StringArray>(0);
     return decision;
 }

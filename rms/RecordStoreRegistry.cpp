@@ -154,7 +154,10 @@ void RecordStore::checkStoreName(const JavaPtr<String>& recordStoreName) {
 }
 
 void RecordStore::lockDataDirectory() {
-    if (!directoryLock().acquire(_savePathIs)) throw RecordStoreException();
+    if (directoryLock().acquire(_savePathIs)) return;
+    // A data directory made anew and taken by another program first is never written in.
+    if (errno == EWOULDBLOCK) platform::noteFileFailure(EWOULDBLOCK);
+    throw RecordStoreException();
 }
 
 int RecordStore::recordStoreIsReferenced(const JavaPtr<String>& recordStoreName) {
@@ -210,6 +213,16 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
     referencedRecordStores = grown;
     referencedRecordStores[numReferencedRecordStores++] = new JavaPtr<RecordStore>(store);
     return store;
+}
+
+bool RecordStore::storeFileRemoved(const JavaPtr<String>& storeName) {
+    std::lock_guard<std::mutex> guard(storeLock());
+    const int slot = recordStoreIsReferencedLocked(storeName);
+    if (slot < 0) return false;
+    const JavaPtr<String> file = (*referencedRecordStores[slot])->fileName;
+    if (!file) return false;
+    JavaPtr<::java::io::File> path = jnew<::java::io::File>(file);
+    return path->hasUsablePath() && platform::entryState(path->path->val()) == platform::EntryState::Absent;
 }
 
 void RecordStore::reloadAfterOutsideChange() {
@@ -402,7 +415,11 @@ void RecordStore::tidyUp() {
         if (held == nullptr) continue;
         droppedListeners.push_back((*held)->listeners);
         (*held)->listeners = nullptr;
-        (*held)->dropSpare();
+        // Nothing a save left stays behind the program: a removal that failed once is tried again.
+        RecordStore& store = **held;
+        if (store.ownLeftoverMayExist && store.isValid && !store.isDeleted && !store.replacedElsewhere &&
+            store.fileName && store.formatIsWritable())
+            store.removeLeftoverTemporaries(nullptr);
         dropped.push_back(*held);
         delete held;
     }

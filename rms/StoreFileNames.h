@@ -1,5 +1,7 @@
 // The names of store files in the data directory: "rs_" + number for a store, "rs_tmp" + number for
-// a rewrite under way (or one a killed process left behind).
+// a store being created (or one a killed process left behind), "rs_swap" + number for a save's new
+// file and, once swapped in, the store's version before it, until the save removes it. No scan reads
+// a "rs_swap" file as a store: a kill leaves nothing older there for a later start to take.
 #pragma once
 
 #include "runtime/JavaPtr.h"
@@ -15,6 +17,7 @@ namespace javax::microedition::rms {
 
 inline constexpr const char* kStoreFilePrefix = "rs_";
 inline constexpr const char* kTemporaryFilePrefix = "rs_tmp";
+inline constexpr const char* kSwapFilePrefix = "rs_swap";
 
 // Whether name is prefix followed by nothing but ASCII digits.
 bool isNumberedName(const JavaPtr<::java::lang::String>& name, const char* prefix);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,9 @@ namespace {
 struct SharedLock {
     int descriptor = -1;
     int holders = 0;
+    // The directory locked, told from one made anew under its path.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 // flock treats two descriptors of one process as two owners, so each path is opened and locked once
@@ -28,6 +32,41 @@ std::map<std::string, SharedLock>& table() {
     return locks;
 }
 
+// Opens and locks the directory at path into lock; false with errno set.
+bool lockDirectory(const char* path, SharedLock& lock) {
+    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int result = descriptor < 0 ? -1 : 0;
+    while (descriptor >= 0 && (result = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    struct stat locked {};
+    if (result == 0) result = fstat(descriptor, &locked);
+    if (result != 0) {
+        const int reason = errno;
+        if (descriptor >= 0) close(descriptor);
+        errno = reason;
+        return false;
+    }
+    lock.descriptor = descriptor;
+    lock.device = locked.st_dev;
+    lock.inode = locked.st_ino;
+    return true;
+}
+
+// A directory removed and made again under the path is another directory, which a second program
+// could lock and write in beside this one: the lock moves to it. Nothing at the path leaves the lock
+// as it is, as there is nothing to write in. False, the old lock kept, when the new one is not had.
+bool followReplacedDirectory(const char* path, SharedLock& shared) {
+    struct stat now {};
+    if (stat(path, &now) != 0 || (now.st_dev == shared.device && now.st_ino == shared.inode)) return true;
+    SharedLock renewed;
+    if (!lockDirectory(path, renewed)) return false;
+    close(shared.descriptor);
+    shared.descriptor = renewed.descriptor;
+    shared.device = renewed.device;
+    shared.inode = renewed.inode;
+    return true;
+}
+
 }  // namespace
 
 bool DirectoryLock::acquire(const char* path) {
@@ -35,27 +74,22 @@ bool DirectoryLock::acquire(const char* path) {
         errno = EINVAL;
         return false;
     }
-    if (holds(path)) return true;
-    release();
+    if (!holds(path)) release();
     std::lock_guard<std::mutex> guard(tableLock());
     SharedLock& shared = table()[path];
-    if (shared.holders == 0) {
-        const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int result = descriptor < 0 ? -1 : 0;
-        while (descriptor >= 0 && (result = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (result != 0) {
-            const int reason = errno;
-            if (descriptor >= 0) close(descriptor);
-            table().erase(path);
-            errno = reason;
-            return false;
-        }
-        shared.descriptor = descriptor;
+    if (shared.holders > 0) {
+        if (!followReplacedDirectory(path, shared)) return false;
+    } else if (!lockDirectory(path, shared)) {
+        const int reason = errno;
+        table().erase(path);
+        errno = reason;
+        return false;
     }
-    ++shared.holders;
-    m_held = true;
-    m_path = path;
+    if (!m_held) {
+        ++shared.holders;
+        m_held = true;
+        m_path = path;
+    }
     return true;
 }
 

@@ -17,7 +17,8 @@ public:
 
     // Locks the directory at path without waiting, first letting go of a lock on another one. True
     // when the lock is held (also when it already was, by this holder or another in this process);
-    // false with errno set, EWOULDBLOCK when another process holds it.
+    // false with errno set, EWOULDBLOCK when another process holds it. A directory removed and made
+    // anew under a path locked here is locked in its place, for every holder.
     bool acquire(const char* path);
     void release();
     bool holds(const char* path) const;

@@ -104,6 +104,11 @@ bool makePrivateDirectory(const std::string& path, std::string& error) {
 
 }  // namespace
 
+bool makeDataDirectory(const char* path, std::string& error) {
+    if (path == nullptr) return false;
+    return makePrivateDirectory(*path == 0 ? "/" : path, error);
+}
+
 bool chooseFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSystemPathChoice& choice,
                            std::string& error) {
     std::string bundle;

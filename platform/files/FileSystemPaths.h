@@ -36,6 +36,10 @@ bool chooseFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSys
 // the globals are then unchanged.
 bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, std::string& error);
 
+// Makes the directory at path (and missing parents) with mode 0700, as the start does for the data
+// directory; false, with the reason, when it cannot.
+bool makeDataDirectory(const char* path, std::string& error);
+
 // Sets the globals as given, without checks (a trailing "/" is dropped). For tests and tools; a null
 // argument leaves that global null.
 void setFileSystemPaths(const char* bundleDirectory, const char* dataDirectory);

@@ -4,6 +4,7 @@
 // before each save and goes on from what it then reads, and a save's failure names its own cause.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -545,8 +546,102 @@ TEST_F(ProgressStore, DamageAndEmptinessWaitOnlyForAFileWrittenAMomentAgo) {
     }
 }
 
+// A damaged or empty file written a moment ago may be a copy still under way: the start waits until it
+// has settled and then decides, so that what it says is what the file is.
+TEST_F(ProgressStore, AFileDamagedAMomentAgoIsDecidedOnceItHasSettled) {
+    play(2, 5);
+    const std::string saved = fileBytes(store());
+    // Longer than the start's retries of a failed reading, within the program's settling time.
+    javax::microedition::rms::RecordStore::settlingNs = 1'500'000'000LL;
+    for (const std::string& bytes : {saved.substr(0, saved.size() / 2), std::string()}) {
+        SCOPED_TRACE(bytes.empty() ? "empty" : "cut");
+        clearData();
+        writeBytes(store(), bytes);
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(bytes.empty() ? "was empty" : "is damaged"), std::string::npos) << said;
+        EXPECT_EQ(said.find("could not be read"), std::string::npos) << said;
+        play(1, 1);
+        expectFoundAfterRestart(1, 1);
+    }
+}
+
+// Whether another program could lock the folder now, as a second quill starting there does.
+bool anotherCanLock(const fs::path& folder) {
+    const int other = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (other < 0) return false;
+    const bool had = flock(other, LOCK_EX | LOCK_NB) == 0;
+    close(other);
+    return had;
+}
+
+// The store file, or the whole data folder, removed while the game runs: the next save writes the store
+// anew from the game as it stands and says so, once; no word promises a retry or blames another
+// program, and every answer since is found after a restart.
+TEST_F(ProgressStore, AStoreRemovedDuringPlayIsWrittenAnewAtTheNextSave) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "the data folder removed" : "rs_1 removed");
+        clearData();
+        restart();
+        canvas->loadSavedData();
+        play(2, 5);
+        play(2, 6);
+        if (folder)
+            fs::remove_all(data());
+        else
+            fs::remove(store());
+        testing::internal::CaptureStderr();
+        play(2, 7);
+        play(2, 8);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string anew = "was removed while the game ran: it is written anew";
+        size_t times = 0;
+        for (size_t at = said.find(anew); at != std::string::npos; at = said.find(anew, at + 1)) ++times;
+        EXPECT_EQ(times, 1u) << said;
+        EXPECT_EQ(said.find("tries again"), std::string::npos) << said;
+        EXPECT_EQ(said.find("another program"), std::string::npos) << said;
+        EXPECT_TRUE(host->noticesShown().empty());
+        EXPECT_EQ(canvas->test_right, 8);
+        if (folder) {
+            EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+            // The folder made anew is this program's as the old one was: a second one is refused there.
+            EXPECT_FALSE(anotherCanLock(data()));
+        }
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        expectFoundAfterRestart(2, 8);
+    }
+}
+
+// The data folder removed during play and made anew by another program that took it first (a second
+// quill started there): no save writes in it, and that is said; the game goes on as it stands and is
+// saved once the folder is free again.
+TEST_F(ProgressStore, AFolderMadeAnewAndTakenByAnotherIsNeverWrittenIn) {
+    clearData();
+    restart();
+    canvas->loadSavedData();
+    play(2, 5);
+    fs::remove_all(data());
+    fs::create_directories(data());
+    const int theirs = open(data().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(flock(theirs, LOCK_EX | LOCK_NB), 0);
+    testing::internal::CaptureStderr();
+    play(2, 6);
+    play(2, 7);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("another quill"), std::string::npos) << said;
+    EXPECT_EQ(said.find("written anew"), std::string::npos) << said;
+    EXPECT_EQ(storeFiles(), std::vector<std::string>{});
+    close(theirs);
+    play(2, 8);
+    EXPECT_FALSE(anotherCanLock(data()));
+    expectFoundAfterRestart(2, 8);
+}
+
 // A kill between a save's swap and its swap back leaves the store as the session wrote it and another
-// program's copy under the temporary name. The next save's clean-up of leftovers keeps that copy; what
+// program's copy under the save's name. The next start's clean-up of leftovers keeps that copy; what
 // a save of the store itself leaves there (the file it swapped out) still goes.
 TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) {
     enum class Leftover { EarlierCopy, AnotherGameSavedMoreOften, TheFileSwappedOut };
@@ -574,12 +669,12 @@ TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) 
             play(2, 6);
             if (leftover == Leftover::TheFileSwappedOut) theirs = fileBytes(store());
             play(2, 7);
-            // Their file put under the name, or their bytes written into the file the last save swapped out.
+            // Their file put under a save's name, or their bytes written into a file there.
             if (inPlace) {
-                writeBytes(data() / "rs_tmp0", theirs);
+                writeBytes(data() / "rs_swap0", theirs);
             } else {
                 writeBytes(data() / "theirs", theirs);
-                fs::rename(data() / "theirs", data() / "rs_tmp0");
+                fs::rename(data() / "theirs", data() / "rs_swap0");
             }
             restart();
             canvas->loadSavedData();
@@ -591,32 +686,39 @@ TEST_F(ProgressStore, AnotherProgramsCopyLeftUnderATemporaryNameIsNeverRemoved) 
         }
 }
 
-// A kill leaves the file the last save swapped out beside the store (the program's end never came to
-// remove it). The next session starts from the store without a word, saves and is found after a
-// restart; no copy is set aside.
-TEST_F(ProgressStore, AKilledSessionsSwappedOutFileIsNoSecondCopy) {
-    for (const int saves : {2, 3, 5}) {
-        SCOPED_TRACE(std::to_string(saves) + " saves before the kill");
-        clearData();
-        restart();
-        canvas->loadSavedData();
-        for (int right = 1; right <= saves; ++right) play(2, right);
-        // What the kill leaves: the files as they stand now, before any end of the program.
-        std::map<std::string, std::string> left;
-        for (const std::string& file : storeFiles()) left[file] = fileBytes(data() / file);
-        ASSERT_GT(left.size(), 1u) << "the last save left nothing beside the store";
-        restart();
-        for (const auto& [file, bytes] : left) writeBytes(data() / file, bytes);
-        testing::internal::CaptureStderr();
-        canvas->loadSavedData();
-        EXPECT_EQ(canvas->test_right, saves);
-        play(2, saves + 1);
-        play(2, saves + 2);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said, "");
-        EXPECT_TRUE(host->noticesShown().empty());
-        expectFoundAfterRestart(2, saves + 2);
-        for (const std::string& file : storeFiles()) EXPECT_EQ(file.find('.'), std::string::npos) << file;
+// A kill between a save's swap and its removal of the file it swapped out leaves the store's previous
+// version beside it. The next start never takes it for the store: with rs_1 there it starts from rs_1
+// without a word; with rs_1 removed by a player starting afresh, it starts afresh. Either way the
+// previous version is gone after the start, and nothing is set aside.
+TEST_F(ProgressStore, AKilledSessionsSwappedOutFileIsNeverTheStore) {
+    for (const bool removed : {false, true}) {
+        for (const int saves : {2, 3, 5}) {
+            SCOPED_TRACE(std::to_string(saves) + " saves before the kill" +
+                         (removed ? ", rs_1 removed" : ""));
+            clearData();
+            restart();
+            canvas->loadSavedData();
+            std::string previous;
+            for (int right = 1; right <= saves; ++right) {
+                previous = fs::exists(store()) ? fileBytes(store()) : std::string();
+                play(2, right);
+            }
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"})
+                << "a save left something beside the store";
+            restart();
+            writeBytes(data() / "rs_swap0", previous);
+            if (removed) fs::remove(store());
+            testing::internal::CaptureStderr();
+            canvas->loadSavedData();
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(host->noticesShown().empty());
+            EXPECT_EQ(canvas->test_right, removed ? 0 : saves);
+            EXPECT_EQ(storeFiles(), removed ? std::vector<std::string>{} : std::vector<std::string>{"rs_1"});
+            play(2, saves + 1);
+            expectFoundAfterRestart(2, saves + 1);
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        }
     }
 }
 
@@ -921,13 +1023,8 @@ TEST_F(ProgressStore, TheSessionsOwnBytesUnderANewStampAreNoChange) {
         play(2, canvas->test_right + 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(canvas->test_right, copiedBack ? 6 : 7);
-        // Nothing set aside; the save's own temporary file (the next save writes over it) may stay.
-        std::vector<std::string> files = storeFiles();
-        std::erase_if(files, [](const std::string& f) {
-            return f.size() > 6 && f.starts_with("rs_tmp") &&
-                   f.find_first_not_of("0123456789", 6) == std::string::npos;
-        });
-        EXPECT_EQ(files, std::vector<std::string>{"rs_1"});
+        // Nothing set aside, and nothing of the save's left beside the store.
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
     }
     expectFoundAfterRestart(2, 7);
 }

@@ -45,6 +45,8 @@ public:
 
     // The machine stops at call number index (from 0).
     void crashAt(int index) { m_crashAt = index; }
+    // While set, every directory sync fails with EIO and puts nothing on the device; the machine runs on.
+    void failDirectorySyncs(bool failing) { m_failDirectorySyncs = failing; }
     bool crashed() const { return m_crashed; }
     int calls() const { return m_calls; }
 
@@ -139,6 +141,11 @@ private:
         const int result = call(descriptor);
         PowerLossDisk* self = active();
         const auto opened = self->m_opened.find(descriptor);
+        if (result == 0 && opened != self->m_opened.end() && opened->second.directory &&
+            self->m_failDirectorySyncs) {
+            errno = EIO;
+            return -1;
+        }
         if (result == 0 && opened != self->m_opened.end()) {
             if (opened->second.directory) {
                 self->m_durableEntries = self->entries();
@@ -220,6 +227,7 @@ private:
     int m_calls = 0;
     int m_crashAt = -1;
     bool m_crashed = false;
+    bool m_failDirectorySyncs = false;
     std::map<int, Opened> m_opened;
     // Files are numbered as they are first seen or made; the inode each number lives in.
     mutable std::map<ino_t, int> m_files;

@@ -41,7 +41,7 @@ struct Change {
     // Whether the store is closed before the change (deleting a store needs that).
     bool closedFirst = false;
     // Whether the store saved once before the change (its third record again, the same bytes), so
-    // that the change writes over the file that save swapped out.
+    // that the change follows a save of this session.
     bool afterASave = false;
 };
 
@@ -247,6 +247,66 @@ TEST_F(CrashSafety, APowerLossAtAnyCallLeavesTheOldStoreOrTheWholeNewOne) {
                     }
                 }
             }
+        }
+    }
+}
+
+// A save whose directory sync failed said so; the disk may still name the file it swapped out rs_1. The
+// next save never writes into that file: a power loss at any call of it finds a whole store, as it was
+// before either save or after one of them, never one mixed of two.
+TEST_F(CrashSafety, APowerLossAfterAFailedDirectorySyncNeverMixesTheStore) {
+    testsupport::NoHangGuard guard(600);
+    using Data = PowerLossDisk::Data;
+    using Names = PowerLossDisk::Names;
+    const auto first = [](const JavaPtr<RecordStore>& s) {
+        s->setRecord(1, byteArray(std::string(2100, 'L')), 0, 2100);
+    };
+    const auto second = [](const JavaPtr<RecordStore>& s) {
+        s->setRecord(2, byteArray(std::string(1500, 'S')), 0, 1500);
+    };
+    install(m_startFiles);
+    first(RecordStore::openRecordStore(jstr("s"), false));
+    const StoreState afterFirst = restartAndRead("s");
+    install(m_startFiles);
+    JavaPtr<RecordStore> s = RecordStore::openRecordStore(jstr("s"), false);
+    first(s);
+    second(s);
+    const StoreState afterBoth = restartAndRead("s");
+    int calls = 0;
+    {
+        install(m_startFiles);
+        s = RecordStore::openRecordStore(jstr("s"), false);
+        first(s);
+        PowerLossDisk disk(data());
+        second(s);
+        calls = disk.calls();
+    }
+    for (int k = 0; k <= calls; ++k) {
+        std::map<std::string, std::map<std::string, std::string>> images;
+        {
+            install(m_startFiles);
+            s = RecordStore::openRecordStore(jstr("s"), false);
+            PowerLossDisk disk(data());
+            disk.failDirectorySyncs(true);
+            EXPECT_THROW(first(s), RecordStoreFullException) << "the failed sync is said";
+            disk.failDirectorySyncs(false);
+            disk.crashAt(disk.calls() + k);
+            try {
+                second(s);
+            } catch (RecordStoreException&) {
+            }
+            for (Data loss : {Data::Dropped, Data::Kept, Data::Cut, Data::Zeroed}) {
+                for (Names names : {Names::Kept, Names::Reverted}) {
+                    images["data " + std::to_string(static_cast<int>(loss)) + ", names " +
+                           std::to_string(static_cast<int>(names))] = disk.afterPowerLoss(loss, names);
+                }
+            }
+        }
+        for (const auto& [variant, image] : images) {
+            install(image);
+            const StoreState found = restartAndRead("s");
+            EXPECT_TRUE(found == m_old || found == afterFirst || found == afterBoth)
+                << "the second save stopped at call " << k << ", " << variant << ": " << found;
         }
     }
 }

@@ -131,7 +131,8 @@ TEST_F(StoreProcesses, AKilledSaverLeavesTheLastAcknowledgedStateOrTheNext) {
         // Every saver's first step cleared what earlier ones left, so only the one it was writing
         // when killed can remain.
         int temporaries = 0;
-        for (const std::string& name : files()) temporaries += name.rfind("rs_tmp", 0) == 0 ? 1 : 0;
+        for (const std::string& name : files())
+            temporaries += name.rfind("rs_tmp", 0) == 0 || name.rfind("rs_swap", 0) == 0 ? 1 : 0;
         ASSERT_LE(temporaries, 1) << "round " << rounds << ": temporary files pile up";
         mostTemporaries = std::max(mostTemporaries, temporaries);
     }

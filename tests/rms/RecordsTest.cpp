@@ -87,72 +87,153 @@ TEST_F(Records, IdsOnlyGrowAndTheFileHoldsExactlyTheRecords) {
     EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "no temporary file stays behind the program";
 }
 
-// A save writes over the file the save before it swapped out, and only while that file is still the
-// store's own: another program's file put under its name, or the file given a second name (a backup
-// linked to it), is never written into; the saves go on and nothing of theirs goes at the close.
-TEST_F(Records, TheFileASaveSwappedOutIsWrittenAgainOnlyWhileItIsTheStoresOwn) {
-    const std::filesystem::path spare = data() / "rs_tmp0";
-    const std::filesystem::path theirs = data() / "theirs";
+// A save keeps nothing beside the store: the file it swapped out goes at once, whatever other names
+// point at the store's files (a backup linked to it keeps the bytes it had), and the program's end leaves
+// the store alone with what others put there.
+TEST_F(Records, ASaveLeavesNothingBesideTheStore) {
+    const std::filesystem::path store = data() / "rs_1";
+    const std::filesystem::path backup = data() / "backup";
     const struct {
         const char* what;
         std::function<void()> act;
-        // The file of theirs that must keep its bytes, if any.
-        std::filesystem::path kept;
+        std::vector<std::string> files;
     } cases[] = {
-        {"left alone", [] {}, {}},
-        {"removed", [&] { std::filesystem::remove(spare); }, {}},
-        {"linked to as a backup", [&] { std::filesystem::create_hard_link(spare, theirs); }, theirs},
-        {"replaced by another file",
-         [&] {
-             writeStoreFile("theirs", "their bytes");
-             std::filesystem::rename(theirs, spare);
-         },
-         spare},
-        {"a link to another file",
-         [&] {
-             writeStoreFile("theirs", "their bytes");
-             std::filesystem::remove(spare);
-             std::filesystem::create_symlink(theirs, spare);
-         },
-         theirs},
+        {"left alone", [] {}, {"rs_1"}},
+        {"linked to as a backup",
+         [&] { std::filesystem::create_hard_link(store, backup); },
+         {"backup", "rs_1"}},
+        {"a symbolic link to it",
+         [&] { std::filesystem::create_symlink("rs_1", backup); },
+         {"backup", "rs_1"}},
     };
     for (const auto& c : cases) {
         RecordStore::tidyUp();
         std::filesystem::remove_all(data());
         std::filesystem::create_directories(data());
-        JavaPtr<RecordStore> store = open();
-        add(store, "one");
-        add(store, std::string(3000, 't'));
-        ASSERT_TRUE(std::filesystem::exists(spare))
-            << c.what << ": the save before kept nothing to write over";
+        JavaPtr<RecordStore> s = open();
+        add(s, "one");
+        add(s, std::string(3000, 't'));
         c.act();
-        const std::string before = c.kept.empty() ? std::string() : storeFile(c.kept.filename().string());
-        store->setRecord(1, byteArray("again"), 0, 5);
-        store->setRecord(2, byteArray("short"), 0, 5);
-        if (!c.kept.empty()) {
-            EXPECT_EQ(storeFile(c.kept.filename().string()), before) << c.what;
+        const std::string before = storeFile("rs_1");
+        s->setRecord(1, byteArray("again"), 0, 5);
+        EXPECT_EQ(files(), c.files) << c.what;
+        s->setRecord(2, byteArray("short"), 0, 5);
+        EXPECT_EQ(files(), c.files) << c.what;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(backup))) {
+            EXPECT_EQ(storeFile("backup"), before) << c.what << ": the backup keeps what it had";
         }
-        EXPECT_EQ(storeFile("rs_1"), expectedFile(store, {{1, "again"}, {2, "short"}})) << c.what;
-        store->closeRecordStore();
-        if (!c.kept.empty()) {
-            EXPECT_EQ(storeFile(c.kept.filename().string()), before) << c.what << ", after the close";
-        }
+        EXPECT_EQ(storeFile("rs_1"), expectedFile(s, {{1, "again"}, {2, "short"}})) << c.what;
+        s->closeRecordStore();
         RecordStore::tidyUp();
+        EXPECT_EQ(files(), c.files) << c.what << ", after the end";
         JavaPtr<RecordStore> reopened = open();
         EXPECT_EQ(bytesIn(reopened->getRecord(1)), "again") << c.what;
         EXPECT_EQ(bytesIn(reopened->getRecord(2)), "short") << c.what;
     }
 }
 
-// Another program puts a copy of the store of its own under the spare's name before any file call of a
-// save that writes over the spare, of the save after it, of the close or of the program's end (or writes
-// it into the file there between them): its copy is never written into nor removed, and the store is
+// Whatever single file call of a session fails (two saves, the close, the end), once or from then on
+// for good, the end leaves the store alone in the folder: what a failed call left is removed by the
+// next look at leftovers, the end's at the latest.
+TEST_F(Records, AfterTheEndTheStoreIsAloneWhateverSingleCallFailed) {
+    const auto session = [&] {
+        try {
+            JavaPtr<RecordStore> s = open();
+            for (const auto& [id, bytes] : {std::pair<int, const char*>{1, "again"}, {2, "short"}}) {
+                try {
+                    s->setRecord(id, byteArray(bytes), 0, 5);
+                } catch (RecordStoreException&) {
+                }
+            }
+            s->closeRecordStore();
+        } catch (RecordStoreException&) {
+        }
+        RecordStore::tidyUp();
+    };
+    const auto fresh = [&] {
+        RecordStore::tidyUp();
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data());
+        JavaPtr<RecordStore> s = open();
+        add(s, "one");
+        add(s, "two");
+        s->closeRecordStore();
+        RecordStore::tidyUp();
+    };
+    fresh();
+    int calls = 0;
+    {
+        testsupport::FileOperationFaults counting;
+        session();
+        calls = counting.calls();
+    }
+    ASSERT_GT(calls, 10);
+    for (int at = 0; at < calls; ++at) {
+        for (const bool persistent : {false, true}) {
+            fresh();
+            {
+                testsupport::FileOperationFaults faults;
+                faults.failAt(at, EIO, persistent);
+                session();
+            }
+            if (persistent) session();
+            EXPECT_EQ(files(), std::vector<std::string>{"rs_1"})
+                << "call " << at << " failing" << (persistent ? " from then on, then a session without" : "");
+        }
+    }
+}
+
+// Without a swap of names, a save looks at the store file again just before its rename: a copy another
+// program put back up to that last look is never renamed over, and the change is refused.
+TEST_F(Records, WithoutASwapACopyPutBackBeforeTheLastLookIsNeverReplaced) {
+    const std::string theirs = StoreFileBytes(u"s", 1, 40, 1000, 9).record(1, "theirs").bytes();
+    const auto run = [&](int at, std::vector<int>* renamesBefore) {
+        RecordStore::tidyUp();
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data());
+        JavaPtr<RecordStore> s = open();
+        add(s, "one");
+        testsupport::FileOperationFaults faults;
+        faults.withoutExchange();
+        for (int i = 0; renamesBefore != nullptr && i < 200; ++i)
+            faults.beforeCall(i, [&, i] {
+                renamesBefore->resize(i + 1);
+                (*renamesBefore)[i] = faults.callsOf(testsupport::FileOperationFaults::Kind::Rename);
+            });
+        faults.beforeCall(at, [&] {
+            writeStoreFile("theirs", theirs);
+            std::filesystem::rename(data() / "theirs", data() / "rs_1");
+        });
+        try {
+            s->setRecord(1, byteArray("mine"), 0, 4);
+            return true;
+        } catch (RecordStoreException&) {
+            return false;
+        }
+    };
+    std::vector<int> renamesBefore;
+    ASSERT_TRUE(run(-1, &renamesBefore));
+    // The call before which the rename is made: only a copy put in between the last look and it goes.
+    int rename = -1;
+    for (size_t i = 0; i + 1 < renamesBefore.size() && rename < 0; ++i) {
+        if (renamesBefore[i + 1] > renamesBefore[i]) rename = static_cast<int>(i);
+    }
+    ASSERT_GT(rename, 0);
+    for (int at = 0; at < rename; ++at) {
+        EXPECT_FALSE(run(at, nullptr)) << "their copy put back before call " << at;
+        EXPECT_EQ(storeFile("rs_1"), theirs) << "their copy put back before call " << at;
+    }
+}
+
+// Another program puts a copy of the store of its own under the name a save writes its new file under,
+// before any file call of a save, of the save after it, of the close or of the program's end (or writes
+// it into a file there between them): its copy is never written into nor removed, and the store is
 // found as the last save that returned left it, as a failed save would have made it, or as their copy
 // where a save failed on it (which the save said).
-TEST_F(Records, ACopyPutUnderTheSparesNameIsNeverWrittenIntoNorRemoved) {
+TEST_F(Records, ACopyPutUnderTheSavesNameIsNeverWrittenIntoNorRemoved) {
     using Kind = testsupport::FileOperationFaults::Kind;
     const std::string theirs = StoreFileBytes(u"s", 1, 40, 1000, 9).record(1, "theirs").bytes();
-    const std::filesystem::path spare = storeDirectory() / "rs_tmp0";
+    const std::filesystem::path spare = storeDirectory() / "rs_swap0";
     struct Outcome {
         bool firstDone = false, secondDone = false;
         // The copy was put in just before a removal: a name can only be removed, never a file, so a
@@ -235,11 +316,9 @@ TEST_F(Records, ACopyPutUnderTheSparesNameIsNeverWrittenIntoNorRemoved) {
         }
     }
     withoutExchange = false;
-    // Written into the spare itself: bytes written while a save writes the file mix with the save's
-    // own, so only the moments between the steps are tried.
-    const auto inPlace = [&] {
-        if (std::filesystem::exists(spare)) writeStoreFile("rs_tmp0", theirs);
-    };
+    // Written into a file there: bytes written while a save writes the file mix with the save's own,
+    // so only the moments between the steps are tried.
+    const auto inPlace = [&] { writeStoreFile("rs_swap0", theirs); };
     for (int step = 0; step < 4; ++step) {
         Outcome outcome;
         run(inPlace, -1, step, outcome);
