@@ -114,10 +114,11 @@ report() {
 }
 
 # The data folder's paths that a line of a strace -y trace names, as strings or as a descriptor's path
-# (the two ways strace -P matches a call); a deleted file's descriptor names none.
+# (the two ways strace -P matches a call); a deleted file's descriptor names none. folderPaths answers
+# them as they are, and leaves them in "named" as DATA/... .
 folder_paths='
 function folderPaths(line, data,    out, rest, at, end, path, before, after) {
-    out = ""
+    out = named = ""
     rest = line
     while ((at = index(rest, data)) > 0) {
         before = at > 1 ? substr(rest, at - 1, 1) : ""
@@ -128,8 +129,12 @@ function folderPaths(line, data,    out, rest, at, end, path, before, after) {
         after = substr(rest, end, 1)
         rest = substr(rest, end)
         if ((before == "\"" && after == "\"") || (before == "<" && after == ">"))
-            if (path == data || index(path, data "/") == 1) out = out " " path
+            if (path == data || index(path, data "/") == 1) {
+                out = out " " path
+                named = named " DATA" substr(path, length(data) + 1)
+            }
     }
+    named = substr(named, 2)
     return substr(out, 2)
 }'
 
@@ -149,9 +154,9 @@ changing_calls() {
             sub(/\(.*/, "", call)
             if (!sub(/ *<unfinished \.\.\.>$/, "", line)) sub(/\) += [^"]*$/, ")", line)
             if (match(line, /"mark-[0-3]\.png\.tmp"/)) region = substr(line, RSTART + 6, 1) + 1
-            named = folderPaths(line, data)
-            if (named == "") next
-            n = split(named, each, " ")
+            folder = folderPaths(line, data)
+            if (folder == "") next
+            n = split(folder, each, " ")
             for (i = 1; i <= n; ++i)
                 if (!(each[i] in seen)) {
                     seen[each[i]] = 1
@@ -160,10 +165,12 @@ changing_calls() {
             count = ++calls[tid, call]
             if (!((call, count) in first)) first[call, count] = NR
             if (region == "") next
-            changes = call ~ /^(write|pwrite64|writev|pwritev2?|ftruncate|truncate|fallocate|rename|renameat2?|link|linkat|unlink|unlinkat|symlink|symlinkat|mkdir|mkdirat|rmdir|copy_file_range|sendfile|creat)$/
+            changes = call ~ ("^(write|pwrite64|writev|pwritev2?|ftruncate|truncate|fallocate|" \
+                              "copy_file_range|sendfile|creat|rename|renameat2?|link|linkat|unlink|" \
+                              "unlinkat|symlink|symlinkat|mkdir|mkdirat|rmdir|chmod|fchmod|fchmodat|" \
+                              "utimensat|utimes)$")
             if (call ~ /^open(at2?)?$/ && line ~ /O_CREAT|O_TRUNC/) changes = 1
             if (!changes) next
-            gsub(data, "DATA", named)
             print region, call, count, (first[call, count] == NR ? "alone" : "shared"), named
         }' "$1"
 }
@@ -191,8 +198,8 @@ kill_at() {
     fi
     # The call killed is the last one its trace shows begun.
     killed=$(grep -v -e '^[0-9]* *<\.\.\.' -e '^[0-9]* *+++' -e '^[0-9]* *---' "$job/trace" | tail -1)
-    named=$(echo "$killed" | awk -v data="$job/data" "$folder_paths"'{ print folderPaths($0, data) }')
-    if [ "$(echo "$named" | sed "s|$job/data|DATA|g")" != "$expected" ]; then
+    named=$(echo "$killed" | awk -v data="$job/data" "$folder_paths"'{ folderPaths($0, data); print named }')
+    if [ "$named" != "$expected" ]; then
         echo "FAIL $what: killed at another call: $killed"
         return
     fi
@@ -221,12 +228,13 @@ delete_before() {
     stopped=$(sed -n 's/^\([0-9]*\) --- SIGSTOP .*/\1/p' "$job/stop" 2> /dev/null | head -1)
     if [ -n "$stopped" ]; then
         if [ "$kind" = rs_1 ]; then rm -f "$job/data/rs_1"; else rm -rf "$job/data"; fi
-        kill -CONT "$stopped"
+        kill -CONT "$stopped" || true
     fi
     status=0
     wait "$tracer" || status=$?
     if [ -z "$stopped" ] || [ "$status" -ne 0 ]; then
-        echo "FAIL $what: the session ended with exit $status$([ -n "$stopped" ] || echo ", never held"): $(words "$job/err")"
+        [ -n "$stopped" ] || status="$status, never held"
+        echo "FAIL $what: the session ended with exit $status: $(words "$job/err")"
         return
     fi
     if [ -z "$(words "$job/err")" ]; then echo "FAIL $what: nothing said"; fi
@@ -314,7 +322,7 @@ case $part in
             if [ "$reach" = alone ]; then
                 start_job kill_at "$index" "$in" "$call" "$count" "$named" > "$results/lines/$index"
             else
-                echo "kill $index, at $call #$count ($named): another thread's call of it comes first; not placed" \
+                echo "kill $index, at $call #$count ($named): not placed, another thread's call comes first" \
                     > "$results/lines/$index"
             fi
         done < "$work/calls"
@@ -344,7 +352,11 @@ case $part in
             left=$(beside "$results/gone/data")
             if [ -n "$left" ]; then echo "FAIL $what: beside the store: $left"; fi
             state=$(shown "$results/gone/data")
-            if [ "$state" = S1 ]; then echo "$what: kept"; else echo "FAIL $what: $state shown, the answer lost"; fi
+            if [ "$state" = S1 ]; then
+                echo "$what: kept"
+            else
+                echo "FAIL $what: $state shown, the answer lost"
+            fi
         } > "$results/lines/7"
         wait
         ;;
