@@ -225,7 +225,8 @@ delete_before() {
     while kill -0 "$tracer" 2> /dev/null && ! grep -q 'stopped by SIGSTOP' "$job/stop" 2> /dev/null; do
         sleep 0.1
     done
-    stopped=$(sed -n 's/^\([0-9]*\) --- SIGSTOP .*/\1/p' "$job/stop" 2> /dev/null | head -1)
+    # strace pads the thread number.
+    stopped=$(awk '$2 == "---" && $3 == "SIGSTOP" { print $1; exit }' "$job/stop" 2> /dev/null)
     if [ -n "$stopped" ]; then
         if [ "$kind" = rs_1 ]; then rm -f "$job/data/rs_1"; else rm -rf "$job/data"; fi
         kill -CONT "$stopped" || true
