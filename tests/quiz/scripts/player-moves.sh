@@ -199,7 +199,8 @@ kill_at() {
     # The call killed is the last one its trace shows begun.
     killed=$(grep -v -e '^[0-9]* *<\.\.\.' -e '^[0-9]* *+++' -e '^[0-9]* *---' "$job/trace" | tail -1)
     named=$(echo "$killed" | awk -v data="$job/data" "$folder_paths"'{ folderPaths($0, data); print named }')
-    if [ "$named" != "$expected" ]; then
+    # A thread killed at a call's entry is at times shown as "???(": its call goes unnamed.
+    if [ "$named" != "$expected" ] && ! echo "$killed" | grep -q '^[0-9]* *???('; then
         echo "FAIL $what: killed at another call: $killed"
         return
     fi
