@@ -28,6 +28,9 @@
 #include "shell/FrameBufferUpdate.h"
 #include "shell/ItemStateListener.h"
 #include "shell/LCDUILock.h"
+#include "shell/MIDlet.h"
+#include "shell/ProxyMIDlet.h"
+#include "shell/StartUp.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
 #include "tests/support/Signal.h"
 #include "tests/support/Watchdog.h"
@@ -136,11 +139,17 @@ public:
     std::vector<std::string> kinds;
     static inline std::atomic<int> inside{0};
     static inline std::atomic<int> overlaps{0};
+    // Set by the application's destroyApp; the callbacks that begin after it.
+    static inline std::atomic<bool> destroyed{false};
+    static inline std::atomic<int> afterDestroy{0};
+    static inline std::atomic<int> calls{0};
 
 private:
     template <class F>
     int callback(const char* kind, F&& body) {
         if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+        if (destroyed.load()) afterDestroy.fetch_add(1);
+        calls.fetch_add(1);
         struct Leave {
             ~Leave() { inside.fetch_sub(1); }
         } leave;
@@ -185,12 +194,30 @@ public:
     }
 };
 
+// The application's MIDlet: its destroyApp frees what its items answer from.
+class ClosingMIDlet : public javax::microedition::midlet::MIDlet {
+    TESL_CLASS(ClosingMIDlet, "dialogstest.ClosingMIDlet", javax::microedition::midlet::MIDlet)
+public:
+    ClosingMIDlet() noexcept {}
+    ClosingMIDlet* TESLinvokeconstructor() {
+        MIDlet::TESLinvokeconstructor();
+        return this;
+    }
+    static JavaPtr<javax::microedition::midlet::MIDlet> create() {
+        return JavaPtr<javax::microedition::midlet::MIDlet>(jnew<ClosingMIDlet>());
+    }
+    void destroyApp(bool) override { HookedItem::destroyed = true; }
+};
+
 class CustomItemDispatchConcurrencyTest : public dialogstest::HighLevelScreensFixture {
 protected:
     void SetUp() override {
         HighLevelScreensFixture::SetUp();
         HookedItem::inside.store(0);
         HookedItem::overlaps.store(0);
+        HookedItem::destroyed.store(false);
+        HookedItem::afterDestroy.store(0);
+        HookedItem::calls.store(0);
     }
     static void tick(const JavaPtr<Form>& form) {
         form->getFormCanvas()->setNeedsRepaint();
@@ -545,6 +572,64 @@ TEST_F(CustomItemDispatchConcurrencyTest, AFormScrolledFromTheMainThreadSettlesW
         EXPECT_EQ(item->painted.size(), paints + 1);
         EXPECT_EQ(HookedItem::overlaps.load(), 0);
     }
+}
+
+// The player closes the program while the application's network thread goes on changing a form's custom
+// item and the ticker goes on laying the form out and painting it, as they do until the tear-down: once
+// destroyApp has been called the item is asked nothing (sizes, paint, traverse), and the form lays it out
+// with its last sizes.
+TEST_F(CustomItemDispatchConcurrencyTest, NothingIsAskedOfACustomItemAfterDestroyApp) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<Form> form = jnew<Form>(jstr("Scores"));
+    JavaPtr<HookedItem> item = jnew<HookedItem>(60, 30);
+    form->append(item);
+    form->append(jnew<StringItem>(jstr("Status"), jstr("online")));
+    show(form);
+    tick(form);
+    JavaPtr<FormCanvas> canvas = form->getFormCanvas();
+
+    std::atomic<bool> running{true};
+    std::atomic<int> changes{0};
+    std::atomic<int> ticks{0};
+    std::thread network([&] {
+        for (int width = 40; running.load(); width = width == 120 ? 40 : width + 1) {
+            item->resize(width);
+            item->repaint();
+            changes.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    std::thread ticker([&] {
+        while (running.load()) {
+            tick(form);
+            ticks.fetch_add(1);
+        }
+    });
+    auto goOn = [&] {
+        const int changed = changes.load() + 20;
+        const int ticked = ticks.load() + 20;
+        while (changes.load() < changed || ticks.load() < ticked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    goOn();
+    const int callsBefore = HookedItem::calls.load();
+    _xyzDestroy();
+    ASSERT_TRUE(HookedItem::destroyed.load());
+    key(canvas, FormCanvas::KEY_DOWN);
+    goOn();
+    running.store(false);
+    network.join();
+    ticker.join();
+    tick(form);
+
+    EXPECT_GT(callsBefore, 0) << "the item was asked before the close";
+    EXPECT_EQ(HookedItem::afterDestroy.load(), 0) << "the item was asked after destroyApp";
+    EXPECT_GE(item->m_contentWidth, 40) << "laid out with its last answered width";
+    EXPECT_LE(item->m_contentWidth, 120);
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
 }
 
 }  // namespace
