@@ -232,25 +232,33 @@ TEST(ShellLaunchTest, AListenerStuckForGoodKeepsTheProgramNoLongerThanOneLimit) 
     RunningShell shell(screenOf(320, 480, 1));
     ASSERT_TRUE(shell.canvasShown());
     const long long limit = LCDUILock::destroyWaitLimitMs.exchange(3000);
-    std::atomic<bool> stuck{false};
-    std::atomic<bool> release{false};
+    // Shared with the stuck call, which may outlive this test's frame by a moment once let go.
+    auto stuck = std::make_shared<std::atomic<bool>>(false);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    struct LetGo {
+        std::shared_ptr<std::atomic<bool>> release;
+        long long limit;
+        ~LetGo() {
+            release->store(true);
+            LCDUILock::destroyWaitLimitMs.store(limit);
+        }
+    } letGo{release, limit};
     {
         // Kept under a hold, so the ticker runs it.
         javax::microedition::lcdui::LCDUIGuard hold(LCDUILock::mutex());
-        LCDUILock::callOutside([&] {
-            stuck = true;
-            while (!release.load()) std::this_thread::sleep_for(1ms);
+        LCDUILock::callOutside([stuck, release] {
+            stuck->store(true);
+            while (!release->load()) std::this_thread::sleep_for(1ms);
         });
     }
-    ASSERT_TRUE(eventually([&] { return stuck.load(); }));
+    ASSERT_TRUE(eventually([&] { return stuck->load(); }));
     const auto closed = std::chrono::steady_clock::now();
     const int status = shell.finish();
     const auto lived = std::chrono::steady_clock::now() - closed;
-    release = true;
     EXPECT_EQ(status, xyzApp::kExitTearDownTimedOut);
     // The destroy's wait and then the tear-down's would take two limits at least.
     EXPECT_LT(lived, 2 * std::chrono::milliseconds(LCDUILock::destroyWaitLimitMs.load()));
-    LCDUILock::destroyWaitLimitMs.store(limit);
+    release->store(true);
     EXPECT_TRUE(eventually([] { return tickerPhase() == TickerPhase::finished; }));
 }
 

@@ -616,7 +616,7 @@ TEST_F(CustomItemDispatchConcurrencyTest, NothingIsAskedOfACustomItemAfterDestro
     goOn();
     const int callsBefore = HookedItem::calls.load();
     _xyzDestroy();
-    ASSERT_TRUE(HookedItem::destroyed.load());
+    EXPECT_TRUE(HookedItem::destroyed.load());
     key(canvas, FormCanvas::KEY_DOWN);
     goOn();
     running.store(false);
