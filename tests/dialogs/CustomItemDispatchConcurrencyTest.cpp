@@ -179,6 +179,25 @@ public:
     void paint(const JavaPtr<Graphics>&) override {}
 };
 
+// A game canvas whose notifications count those that come after the application's destroyApp.
+class NotifiedCanvas : public Canvas {
+    TESL_CLASS(NotifiedCanvas, "dialogstest.NotifiedCanvas", Canvas)
+public:
+    NotifiedCanvas() noexcept {}
+    NotifiedCanvas* TESLinvokeconstructor() {
+        Canvas::TESLinvokeconstructor();
+        return this;
+    }
+    void paint(const JavaPtr<Graphics>&) override {}
+    void showNotify() override { note(); }
+    void hideNotify() override { note(); }
+    std::atomic<int> notified{0};
+    std::atomic<int> afterDestroy{0};
+
+private:
+    void note();
+};
+
 // The application's item state listener.
 class StateListener : public java::lang::Object, public ItemStateListener {
     TESL_CLASS(StateListener, "dialogstest.StateListener", java::lang::Object, ItemStateListener)
@@ -208,6 +227,11 @@ public:
     }
     void destroyApp(bool) override { HookedItem::destroyed = true; }
 };
+
+void NotifiedCanvas::note() {
+    notified.fetch_add(1);
+    if (HookedItem::destroyed.load()) afterDestroy.fetch_add(1);
+}
 
 class CustomItemDispatchConcurrencyTest : public dialogstest::HighLevelScreensFixture {
 protected:
@@ -628,6 +652,32 @@ TEST_F(CustomItemDispatchConcurrencyTest, NothingIsAskedOfACustomItemAfterDestro
     EXPECT_EQ(HookedItem::afterDestroy.load(), 0) << "the item was asked after destroyApp";
     EXPECT_GE(item->m_contentWidth, 40) << "laid out with its last answered width";
     EXPECT_LE(item->m_contentWidth, 120);
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
+}
+
+// The application's network thread switches screens around the close, as it does until the tear-down:
+// once destroyApp has been called the ticker's switch tells the application's canvases nothing (their
+// showNotify and hideNotify are the application's code, which may use what destroyApp freed).
+TEST_F(CustomItemDispatchConcurrencyTest, ASwitchAfterDestroyAppNotifiesNoCanvasOfTheApplication) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<Form> form = jnew<Form>(jstr("Lobby"));
+    form->append(jnew<StringItem>(jstr("Status"), jstr("online")));
+    JavaPtr<NotifiedCanvas> game = jnew<NotifiedCanvas>();
+    show(game);
+    show(form);
+    ASSERT_GT(game->notified.load(), 0) << "the canvas is told of its switches before the close";
+    _xyzDestroy();
+    ASSERT_TRUE(HookedItem::destroyed.load());
+    std::thread network([&] { display->setCurrent(game); });
+    network.join();
+    Display::tickLCDUI(50);
+    std::thread back([&] { display->setCurrent(form); });
+    back.join();
+    Display::tickLCDUI(50);
+    EXPECT_EQ(game->afterDestroy.load(), 0) << "the canvas was told of a switch after destroyApp";
     resetStartUpForTests();
     ProxyMIDlet::setMIDletFactory(nullptr);
 }
