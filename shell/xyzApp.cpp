@@ -124,11 +124,11 @@ void xyzApp::touchUp(int x, int y) {
 }
 
 void xyzApp::keyPressed(int keyCode) {
-    _xyzKeyPressed(keyCode);
+    if (_sendInputsPlease.load()) _xyzKeyPressed(keyCode);
 }
 
 void xyzApp::keyReleased(int keyCode) {
-    _xyzKeyReleased(keyCode);
+    if (_sendInputsPlease.load()) _xyzKeyReleased(keyCode);
 }
 
 bool xyzApp::highLevelScreenShown() {

@@ -191,6 +191,13 @@ public:
     void paint(const JavaPtr<Graphics>&) override {}
     void showNotify() override { note(); }
     void hideNotify() override { note(); }
+    void keyPressed(int) override { note(); }
+    void keyReleased(int) override { note(); }
+    void pointerPressed(int, int) override { note(); }
+    void pointerDragged(int, int) override { note(); }
+    void pointerReleased(int, int) override { note(); }
+    void pointerScrolled(int) override { note(); }
+    void sizeChanged(int, int) override { note(); }
     std::atomic<int> notified{0};
     std::atomic<int> afterDestroy{0};
 
@@ -678,6 +685,60 @@ TEST_F(CustomItemDispatchConcurrencyTest, ASwitchAfterDestroyAppNotifiesNoCanvas
     back.join();
     Display::tickLCDUI(50);
     EXPECT_EQ(game->afterDestroy.load(), 0) << "the canvas was told of a switch after destroyApp";
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
+}
+
+// The host delivers input after the close (the window is going, the user still taps): once destroyApp
+// has been called none of it reaches the application's canvas, whose handlers may use what it freed.
+TEST_F(CustomItemDispatchConcurrencyTest, InputAfterDestroyAppReachesNoCanvasOfTheApplication) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<NotifiedCanvas> game = jnew<NotifiedCanvas>();
+    show(game);
+    const std::vector<std::pair<const char*, std::function<void()>>> inputs = {
+        {"key pressed", [] { _xyzKeyPressed(Canvas::KEY_NUM5); }},
+        {"key released", [] { _xyzKeyReleased(Canvas::KEY_NUM5); }},
+        {"pointer pressed", [] { _xyzMouseDown(10, 20); }},
+        {"pointer dragged", [] { _xyzMouseDragged(12, 22); }},
+        {"pointer released", [] { _xyzMouseUp(12, 22); }},
+        {"wheel turned", [] { _xyzMouseScrolled(-24); }},
+        {"size changed", [] { changeOutputSize(Display::screenHeight, Display::screenWidth); }},
+    };
+    for (const auto& [name, deliver] : inputs) {
+        const int before = game->notified.load();
+        deliver();
+        ASSERT_GT(game->notified.load(), before) << name << " reaches the canvas before the close";
+    }
+    _xyzDestroy();
+    ASSERT_TRUE(HookedItem::destroyed.load());
+    for (const auto& [name, deliver] : inputs) {
+        std::thread host(deliver);
+        host.join();
+        EXPECT_EQ(game->afterDestroy.load(), 0) << name << " reached the canvas after destroyApp";
+    }
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
+}
+
+// A destroy that comes after startApp has made a game canvas current but before the ticker's first pass:
+// that pass tells the canvas nothing (its showNotify is the application's code).
+TEST_F(CustomItemDispatchConcurrencyTest, TheTickersFirstPassAfterDestroyAppDoesNotNotifyTheCanvas) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<NotifiedCanvas> game = jnew<NotifiedCanvas>();
+    show(game);
+    ASSERT_TRUE(Display::currentCanvas() == game);
+    const int before = game->notified.load();
+    ASSERT_TRUE(tellFirstCanvasShown());
+    ASSERT_GT(game->notified.load(), before) << "the first pass tells the canvas before the close";
+    std::thread host([] { _xyzDestroy(); });
+    host.join();
+    ASSERT_TRUE(HookedItem::destroyed.load());
+    EXPECT_TRUE(tellFirstCanvasShown()) << "the pass is done with its first canvas";
+    EXPECT_EQ(game->afterDestroy.load(), 0) << "the ticker's first pass told the canvas after destroyApp";
     resetStartUpForTests();
     ProxyMIDlet::setMIDletFactory(nullptr);
 }
