@@ -179,7 +179,8 @@ void Canvas::runSeriallyCalls() {
         } ran;
         // Those asked so far, in order: one asked again from inside a run() waits for the next repaint.
         const size_t count = Display::putOffSeriallyCalls();
-        for (size_t i = 0; i < count && !quitInvoked(); ++i) {
+        // A destroy that came meanwhile waits for the call in progress only: the others are let go.
+        for (size_t i = 0; i < count && !quitInvoked() && !LCDUILock::applicationCallsEnded(); ++i) {
             if (JavaPtr<java::lang::Runnable> call = Display::takePutOffSeriallyCall()) call->run();
         }
     });

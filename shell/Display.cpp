@@ -44,6 +44,12 @@ bool answers(const JavaPtr<T, C>& p, int32_t typeId) {
     return p && instanceofObj(p.counted(), typeId);
 }
 
+// A canvas's notifications are the application's own code unless the canvas is a screen's: after the
+// destroy those are not told (destroyApp may have freed what they use).
+bool notifies(const JavaPtr<Canvas>& canvas) {
+    return canvas && (answers(canvas, kCoreCanvasTypeId) || !LCDUILock::applicationCallsEnded());
+}
+
 JavaPtr<Alert> asAlert(const JavaPtr<Displayable>& d) {
     return JavaPtr<Alert>(d.counted(), static_cast<Alert*>(recastObj(d.counted(), kAlertTypeId)));
 }
@@ -228,7 +234,7 @@ void Display::m_fulfil(bool atDispatchPoint) {
             if (!myNextDisplayable) return;
             outgoing = myDisplayableCanvas;
         }
-        if (outgoing) outgoing->hideNotify();
+        if (notifies(outgoing)) outgoing->hideNotify();
 
         JavaPtr<Displayable> oldDisplayable;
         JavaPtr<Canvas> oldCanvas;
@@ -251,7 +257,7 @@ void Display::m_fulfil(bool atDispatchPoint) {
         // The outgoing canvas keeps its graphics; it can no longer flush as it is not shown.
         if (incomingCanvas) {
             incomingCanvas->setGraphicsReference(g);
-            incomingCanvas->showNotify();
+            if (notifies(incomingCanvas)) incomingCanvas->showNotify();
         }
         if (answers(incoming, kAlertTypeId)) incoming->showNotify();
     }

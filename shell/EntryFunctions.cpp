@@ -22,10 +22,17 @@ using javax::microedition::lcdui::PaintLock;
 
 namespace {
 
+// The canvas the host's input goes to: none once the destroy has ended the application's calls, since a
+// canvas's key, pointer and size handlers are the application's code and may use what destroyApp freed.
+JavaPtr<Canvas> inputCanvas() {
+    if (LCDUILock::applicationCallsEnded()) return nullptr;
+    return Display::currentCanvas();
+}
+
 void touch(int x, int y, TouchRing::Kind kind, void (Canvas::*handler)(int, int)) {
     // A screen replays input that came while it ticked, and queued touches wait for the ticker.
     TickerWake::wake();
-    JavaPtr<Canvas> canvas = Display::currentCanvas();
+    JavaPtr<Canvas> canvas = inputCanvas();
     if (!canvas) return;
     if (kThreadedInputs) {
         TouchRing::shared().append(x, y, kind);
@@ -50,7 +57,7 @@ void _xyzMouseUp(int x, int y) {
 
 void _xyzMouseScrolled(int dy) {
     TickerWake::wake();
-    JavaPtr<Canvas> canvas = Display::currentCanvas();
+    JavaPtr<Canvas> canvas = inputCanvas();
     if (!canvas) return;
     // Queued with the touches, so that a turn of the wheel keeps its place between them.
     if (kThreadedInputs) {
@@ -62,12 +69,12 @@ void _xyzMouseScrolled(int dy) {
 
 void _xyzKeyPressed(int keyCode) {
     TickerWake::wake();
-    if (JavaPtr<Canvas> canvas = Display::currentCanvas()) canvas->keyPressed(keyCode);
+    if (JavaPtr<Canvas> canvas = inputCanvas()) canvas->keyPressed(keyCode);
 }
 
 void _xyzKeyReleased(int keyCode) {
     TickerWake::wake();
-    if (JavaPtr<Canvas> canvas = Display::currentCanvas()) canvas->keyReleased(keyCode);
+    if (JavaPtr<Canvas> canvas = inputCanvas()) canvas->keyReleased(keyCode);
 }
 
 void _xyzSizeChanged() {
@@ -95,7 +102,7 @@ void changeOutputSize(int width, int height) {
         }
     }
     if (auto keyboardSizeChanged = lcduiHighLevelHooks().onScreenKeyboardSizeChanged) keyboardSizeChanged();
-    if (JavaPtr<Canvas> canvas = Display::currentCanvas()) canvas->sizeChanged(width, height);
+    if (JavaPtr<Canvas> canvas = inputCanvas()) canvas->sizeChanged(width, height);
 }
 
 void _xyzPauseApp() {

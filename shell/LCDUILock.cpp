@@ -71,6 +71,9 @@ void runDropsIfFree(ThreadHolds& mine) {
 struct KeptCalls {
     std::mutex mutex;
     std::deque<std::function<void()>> calls;
+    // How many were ever kept, and taken off (run or let go).
+    std::atomic<uint64_t> keptSoFar{0};
+    std::atomic<uint64_t> takenSoFar{0};
 };
 
 KeptCalls& kept() {
@@ -109,6 +112,7 @@ void keepCall(std::function<void()> call) {
     KeptCalls& k = kept();
     std::lock_guard<std::mutex> lock(k.mutex);
     k.calls.push_back(std::move(call));
+    k.keptSoFar.fetch_add(1);
 }
 
 bool popKept(std::function<void()>& call) {
@@ -117,6 +121,7 @@ bool popKept(std::function<void()>& call) {
     if (k.calls.empty()) return false;
     call = std::move(k.calls.front());
     k.calls.pop_front();
+    k.takenSoFar.fetch_add(1);
     return true;
 }
 
@@ -145,6 +150,16 @@ void runLogged(std::function<void()>& call) {
     }
 }
 
+// A call kept by the call in progress follows it unless the destroy came meanwhile (a call past the
+// destroy's wait): then the tear-down lets go of it with the rest.
+void runOrLeave(std::function<void()>& call) {
+    if (applicationEnded.load()) {
+        keepCall(std::move(call));
+        return;
+    }
+    runLogged(call);
+}
+
 // Runs a call, then the calls it kept in turn, in order.
 void runWithFollowers(ThreadHolds& mine, std::function<void()>& call) {
     std::deque<std::function<void()>> followers;
@@ -153,7 +168,7 @@ void runWithFollowers(ThreadHolds& mine, std::function<void()>& call) {
     while (!followers.empty()) {
         std::function<void()> next = std::move(followers.front());
         followers.pop_front();
-        runLogged(next);
+        runOrLeave(next);
     }
     mine.followers = outer;
 }
@@ -169,7 +184,7 @@ void runThenFollowers(ThreadHolds& mine, const std::function<void()>& call) {
             while (!followers.empty()) {
                 std::function<void()> next = std::move(followers.front());
                 followers.pop_front();
-                runLogged(next);
+                runOrLeave(next);
             }
             mine.followers = nullptr;
         }
@@ -298,12 +313,21 @@ void LCDUILock::dispatch() {
     if (callsWaiting()) TickerWake::wake();
 }
 
+uint64_t LCDUILock::callsKeptSoFar() {
+    return kept().keptSoFar.load();
+}
+
+uint64_t LCDUILock::callsTakenSoFar() {
+    return kept().takenSoFar.load();
+}
+
 int LCDUILock::dropKeptCalls() {
     std::deque<std::function<void()>> dropped;
     {
         KeptCalls& k = kept();
         std::lock_guard<std::mutex> lock(k.mutex);
         dropped.swap(k.calls);
+        k.takenSoFar.fetch_add(dropped.size());
     }
     // Their captures go here, outside the queue's mutex.
     return static_cast<int>(dropped.size());
@@ -367,13 +391,17 @@ void LCDUILock::endApplicationCalls() {
     turnWaiters.fetch_sub(1);
 }
 
+bool LCDUILock::applicationCallsEnded() {
+    return applicationEnded.load();
+}
+
 void LCDUILock::beginApplicationCalls() {
     applicationEnded.store(false);
 }
 
 bool LCDUILock::ask(const std::function<void()>& ask) {
     ThreadHolds& mine = holds();
-    if (mine.depth > 0 || mine.paintDepth > 0) return false;
+    if (mine.depth > 0 || mine.paintDepth > 0 || applicationEnded.load()) return false;
     if (mine.inApplication) {
         // Already the application's turn on this thread (a kept call repaints, say).
         ask();
@@ -384,6 +412,9 @@ bool LCDUILock::ask(const std::function<void()>& ask) {
     {
         std::unique_lock<std::mutex> turn(applicationTurn(), std::defer_lock);
         takeTurn(turn);
+        // The destroy may have come while this thread waited: the application may have freed what its
+        // item answers from, and the library keeps the item's last answers instead.
+        if (applicationEnded.load()) return false;
         InApplicationScope inside(mine);
         ask();
     }

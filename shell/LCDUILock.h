@@ -22,21 +22,29 @@
 //   screen's own move (an alert's timeout or next screen) lapses when the application has switched since.
 //   Keys and touches that reach a screen while kept calls wait are buffered behind them and replayed in
 //   order while the screen is shown; what waits when it is hidden is dropped.
-// - Serial calls (Display::callSerially, callInTurn): run by the thread that repaints, after its frame and
-//   never inside a paint, in the order asked, and only when the turn is free and no kept call waits; it
-//   never waits for the turn (it may hold a mutex of the application's that a listener wants). Otherwise
-//   they are put off, at most Display::kPutOffLimit of them, to the next repaint, or the next tick while
-//   a high-level screen is shown (the ticker repaints those). One run takes only those asked before it.
+// - Serial calls (Display::callSerially, callInTurn): run by the thread that repaints, after its frame, in
+//   the order asked, and only when the turn is free and no kept call waits; it never waits for the turn
+//   (it may hold a mutex of the application's that a listener wants). Never inside a paint on the thread
+//   that runs them, and by the ticker only while a high-level screen is shown (so never while a canvas
+//   of the application's is): another thread of the application's may meanwhile be inside the paint of
+//   a canvas not shown (or, its own doing, of the shown one beside a repaint of it). Otherwise they are put
+//   off, at most Display::kPutOffLimit of them, to the next repaint, or the next tick while a high-level
+//   screen is shown (the ticker repaints those). One run takes only those asked before it.
 // - Asks (ask): what the library needs answered before it goes on (a custom item's sizes, asked by the
 //   tick; its paint, asked before the frame takes a lock); the answers are applied under the lock against
 //   the form's generation count, so a change meanwhile asks again.
-// - The destroy (endApplicationCalls) waits for the call in progress (one stuck for good, 30 s at most);
-//   no kept or serial call runs after it, and the display's tear-down lets go of what is left.
+// - The first setCurrent swaps on the caller's thread, and runs no kept call there: the notifications it
+//   keeps wait for the ticker, which it wakes.
+// - The destroy (endApplicationCalls) waits for the call in progress; no kept call, serial call or ask
+//   begins after it (an item keeps its last sizes and paints no new content), and the display's
+//   tear-down lets go of what is left. A call stuck for good: from the destroy to the program's end is
+//   one limit, destroyWaitLimitMs (30 s), the destroy's wait and the tear-down's together.
 // Destructors of what a screen lets go of run where no lock is held (dropOutside). The one exception is a
 // Canvas's own paint, which runs inside the paint lock (never inside this one).
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <type_traits>
@@ -70,6 +78,10 @@ public:
     static void dispatch();
     // Whether kept calls wait for a dispatch point.
     static bool callsWaiting();
+    // How many calls were ever kept for a dispatch point, and how many of them were taken off (run or
+    // let go): a call kept before the first count was read is taken once the second reaches it.
+    static uint64_t callsKeptSoFar();
+    static uint64_t callsTakenSoFar();
     // The display's tear-down: lets go of the kept calls left unrun (their captures released on the
     // calling thread, which must hold neither lock) and answers how many there were.
     static int dropKeptCalls();
@@ -81,14 +93,20 @@ public:
     // Threads blocked until the turn is theirs (an ask, the destroy).
     static int threadsWaitingForTurn();
     // The destroy delivered to the application ends its calls: it waits for the call in progress, if any
-    // (at most destroyWaitLimitMs), none kept or serial runs after it, and the display's tear-down lets
-    // go of them. The screens' set-up for the next application begins them again.
+    // (at most destroyWaitLimitMs), no kept call, serial call or ask begins after it, and the display's
+    // tear-down lets go of them. The screens' set-up for the next application begins them again.
     static void endApplicationCalls();
-    // As long as the tear-down waits for the application to finish: only a stuck call reaches it.
-    static inline std::atomic<long long> destroyWaitLimitMs{30000};
+    // Whether the destroy has ended the application's calls.
+    static bool applicationCallsEnded();
+    // The one limit from the destroy to the program's end, the destroy's wait for a call stuck for good
+    // and the tear-down's together (the delegate's watchdog counts from the destroy): only a stuck call
+    // reaches it.
+    static constexpr long long kEndLimitMs = 30000;
+    static inline std::atomic<long long> destroyWaitLimitMs{kEndLimitMs};
     static void beginApplicationCalls();
     // Runs ask, application code that answers the library, now: with no lock held and never beside a kept
-    // call or another ask. The caller must hold neither lock (false returned, ask not run, otherwise). A
+    // call or another ask. The caller must hold neither lock, and the application must not have been told
+    // to destroy itself (false returned, ask not run, otherwise: the caller keeps its last answer). A
     // throw reaches the caller.
     static bool ask(const std::function<void()>& ask);
     // Lets the last reference in held go where no lock is held: at once, or when the thread's last hold

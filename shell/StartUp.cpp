@@ -34,8 +34,10 @@
 #include "shell/TSlibs.h"
 #include "shell/TickerWake.h"
 
+using javax::microedition::lcdui::Canvas;
 using javax::microedition::lcdui::Display;
 using javax::microedition::lcdui::Graphics;
+using javax::microedition::lcdui::LCDUILock;
 using javax::microedition::lcdui::PaintingThreads;
 using javax::microedition::midlet::MIDlet;
 
@@ -222,18 +224,22 @@ std::chrono::milliseconds tickerSleepAfterPass() {
     return milliseconds(sleep < 1 ? 1 : sleep);
 }
 
+bool tellFirstCanvasShown() {
+    JavaPtr<Canvas> canvas = Display::currentCanvas();
+    if (!canvas) return false;
+    // A destroy delivered before this first pass has ended the application's calls: its canvas's
+    // showNotify may use what destroyApp freed.
+    if (!LCDUILock::applicationCallsEnded()) canvas->showNotify();
+    return true;
+}
+
 void* startapp_thread(void*) {
     bool canvasShown = false;
     bool graphicsHandedOver = false;
     auto previous = std::chrono::steady_clock::now();
     for (;;) {
         tickerPassCount.fetch_add(1, std::memory_order_relaxed);
-        if (!canvasShown) {
-            if (auto canvas = Display::currentCanvas()) {
-                canvas->showNotify();
-                canvasShown = true;
-            }
-        }
+        if (!canvasShown) canvasShown = tellFirstCanvasShown();
         if (kThreadedInputs) TouchRing::shared().drain();
         if (!graphicsHandedOver) {
             if (auto displayable = Display::currentDisplayable()) {

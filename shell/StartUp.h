@@ -43,6 +43,9 @@ void preStartMIDletSetup();
 void preStopMIDletTearDown();
 void postStopMIDletTearDown();
 // The ticker loop and the tear-down after it.
+// The ticker's first pass: tells the first current canvas it is shown, unless the application's calls
+// have ended; true once there was a canvas to tell.
+bool tellFirstCanvasShown();
 void* startapp_thread(void*);
 
 // What the ticker thread is doing, for the shell's termination and for tests.

@@ -1,8 +1,10 @@
 #include "shell/TouchRing.h"
 
 #include "shell/Display.h"
+#include "shell/LCDUILock.h"
 
 using javax::microedition::lcdui::Display;
+using javax::microedition::lcdui::LCDUILock;
 
 TouchRing& TouchRing::shared() {
     static TouchRing ring;
@@ -24,6 +26,8 @@ bool TouchRing::append(int x, int y, Kind kind) {
 void TouchRing::drain() {
     auto canvas = Display::currentCanvas();
     if (!canvas) return;
+    // Touches queued before the destroy stay unread once it has ended the application's calls.
+    if (LCDUILock::applicationCallsEnded()) return;
     const int32_t start = m_start.load(std::memory_order_relaxed);
     int32_t end = m_end.load(std::memory_order_acquire);
     if (start == end) return;

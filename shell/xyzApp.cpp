@@ -10,6 +10,7 @@
 #include "shell/Display.h"
 #include "shell/EntryFunctions.h"
 #include "shell/GLViewSwitch.h"
+#include "shell/LCDUILock.h"
 #include "shell/MIDlet.h"
 #include "shell/ShellGlobals.h"
 #include "shell/StartUp.h"
@@ -123,11 +124,11 @@ void xyzApp::touchUp(int x, int y) {
 }
 
 void xyzApp::keyPressed(int keyCode) {
-    _xyzKeyPressed(keyCode);
+    if (_sendInputsPlease.load()) _xyzKeyPressed(keyCode);
 }
 
 void xyzApp::keyReleased(int keyCode) {
-    _xyzKeyReleased(keyCode);
+    if (_sendInputsPlease.load()) _xyzKeyReleased(keyCode);
 }
 
 bool xyzApp::highLevelScreenShown() {
@@ -179,21 +180,29 @@ void xyzApp::terminating() {
         m_host.quit(kExitClean);
         return;
     }
-    _xyzDestroy();
-    if (m_watchdog.joinable()) return;
+    if (m_watchdog.joinable()) {
+        _xyzDestroy();
+        return;
+    }
+    // One limit from the destroy to the end, started before the destroy: its wait for an application
+    // call stuck for good counts against it, so the program never outlives a gone window by more.
+    const auto limit =
+        std::chrono::milliseconds(javax::microedition::lcdui::LCDUILock::destroyWaitLimitMs.load());
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
     // The loop keeps serving main-thread tasks (the tear-down may need them) while this waits.
-    m_watchdog = std::thread([this] {
+    m_watchdog = std::thread([this, limit, giveUp] {
         bool finished;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            finished = m_finishedSignal.wait_for(lock, kTearDownWait, [this] { return m_finished; });
+            finished = m_finishedSignal.wait_until(lock, giveUp, [this] { return m_finished; });
         }
         if (!finished) {
             std::fprintf(stderr, "quill: the application did not finish within %lld ms\n",
-                         static_cast<long long>(kTearDownWait.count()));
+                         static_cast<long long>(limit.count()));
             m_host.quit(kExitTearDownTimedOut);
         }
     });
+    _xyzDestroy();
 }
 
 void xyzApp::cleanup() {

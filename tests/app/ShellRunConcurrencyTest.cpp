@@ -2,6 +2,8 @@
 // launch to tear-down, driven from the test thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "runtime/IllegalStateException.h"
 #include "sensor/SensorManager.h"
 #include "shell/Display.h"
+#include "shell/LCDUILock.h"
 #include "shell/MIDlet.h"
 #include "shell/ShellGlobals.h"
 #include "shell/StartUp.h"
@@ -23,6 +26,7 @@
 #include "tests/support/ScriptedMIDlet.h"
 
 using javax::microedition::lcdui::Display;
+using javax::microedition::lcdui::LCDUILock;
 using testsupport::eventually;
 using testsupport::ScriptedRecord;
 using namespace std::chrono_literals;
@@ -218,6 +222,43 @@ TEST(ShellLaunchTest, TerminationGivesUpWhenTheApplicationNeverQuits) {
     EXPECT_EQ(shell.finish(), xyzApp::kExitTearDownTimedOut);
     EXPECT_NE(_frameBufferPixels.load(), nullptr) << "kept while the ticker may still draw";
     javax::microedition::midlet::MIDlet::quitInvoked = true;  // lets the ticker end before the process
+    EXPECT_TRUE(eventually([] { return tickerPhase() == TickerPhase::finished; }));
+}
+
+// The player closes the program while a listener on the ticker is stuck for good (a network call that
+// never returns): the window is gone, and the program ends within the one limit counted from the destroy,
+// not after the destroy's wait and then the tear-down's.
+TEST(ShellLaunchTest, AListenerStuckForGoodKeepsTheProgramNoLongerThanOneLimit) {
+    RunningShell shell(screenOf(320, 480, 1));
+    ASSERT_TRUE(shell.canvasShown());
+    const long long limit = LCDUILock::destroyWaitLimitMs.exchange(3000);
+    // Shared with the stuck call, which may outlive this test's frame by a moment once let go.
+    auto stuck = std::make_shared<std::atomic<bool>>(false);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    struct LetGo {
+        std::shared_ptr<std::atomic<bool>> release;
+        long long limit;
+        ~LetGo() {
+            release->store(true);
+            LCDUILock::destroyWaitLimitMs.store(limit);
+        }
+    } letGo{release, limit};
+    {
+        // Kept under a hold, so the ticker runs it.
+        javax::microedition::lcdui::LCDUIGuard hold(LCDUILock::mutex());
+        LCDUILock::callOutside([stuck, release] {
+            stuck->store(true);
+            while (!release->load()) std::this_thread::sleep_for(1ms);
+        });
+    }
+    ASSERT_TRUE(eventually([&] { return stuck->load(); }));
+    const auto closed = std::chrono::steady_clock::now();
+    const int status = shell.finish();
+    const auto lived = std::chrono::steady_clock::now() - closed;
+    EXPECT_EQ(status, xyzApp::kExitTearDownTimedOut);
+    // The destroy's wait and then the tear-down's would take two limits at least.
+    EXPECT_LT(lived, 2 * std::chrono::milliseconds(LCDUILock::destroyWaitLimitMs.load()));
+    release->store(true);
     EXPECT_TRUE(eventually([] { return tickerPhase() == TickerPhase::finished; }));
 }
 

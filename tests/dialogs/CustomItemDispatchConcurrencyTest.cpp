@@ -28,6 +28,9 @@
 #include "shell/FrameBufferUpdate.h"
 #include "shell/ItemStateListener.h"
 #include "shell/LCDUILock.h"
+#include "shell/MIDlet.h"
+#include "shell/ProxyMIDlet.h"
+#include "shell/StartUp.h"
 #include "tests/dialogs/HighLevelScreensFixture.h"
 #include "tests/support/Signal.h"
 #include "tests/support/Watchdog.h"
@@ -136,11 +139,17 @@ public:
     std::vector<std::string> kinds;
     static inline std::atomic<int> inside{0};
     static inline std::atomic<int> overlaps{0};
+    // Set by the application's destroyApp; the callbacks that begin after it.
+    static inline std::atomic<bool> destroyed{false};
+    static inline std::atomic<int> afterDestroy{0};
+    static inline std::atomic<int> calls{0};
 
 private:
     template <class F>
     int callback(const char* kind, F&& body) {
         if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+        if (destroyed.load()) afterDestroy.fetch_add(1);
+        calls.fetch_add(1);
         struct Leave {
             ~Leave() { inside.fetch_sub(1); }
         } leave;
@@ -170,6 +179,32 @@ public:
     void paint(const JavaPtr<Graphics>&) override {}
 };
 
+// A game canvas whose notifications count those that come after the application's destroyApp.
+class NotifiedCanvas : public Canvas {
+    TESL_CLASS(NotifiedCanvas, "dialogstest.NotifiedCanvas", Canvas)
+public:
+    NotifiedCanvas() noexcept {}
+    NotifiedCanvas* TESLinvokeconstructor() {
+        Canvas::TESLinvokeconstructor();
+        return this;
+    }
+    void paint(const JavaPtr<Graphics>&) override {}
+    void showNotify() override { note(); }
+    void hideNotify() override { note(); }
+    void keyPressed(int) override { note(); }
+    void keyReleased(int) override { note(); }
+    void pointerPressed(int, int) override { note(); }
+    void pointerDragged(int, int) override { note(); }
+    void pointerReleased(int, int) override { note(); }
+    void pointerScrolled(int) override { note(); }
+    void sizeChanged(int, int) override { note(); }
+    std::atomic<int> notified{0};
+    std::atomic<int> afterDestroy{0};
+
+private:
+    void note();
+};
+
 // The application's item state listener.
 class StateListener : public java::lang::Object, public ItemStateListener {
     TESL_CLASS(StateListener, "dialogstest.StateListener", java::lang::Object, ItemStateListener)
@@ -185,12 +220,35 @@ public:
     }
 };
 
+// The application's MIDlet: its destroyApp frees what its items answer from.
+class ClosingMIDlet : public javax::microedition::midlet::MIDlet {
+    TESL_CLASS(ClosingMIDlet, "dialogstest.ClosingMIDlet", javax::microedition::midlet::MIDlet)
+public:
+    ClosingMIDlet() noexcept {}
+    ClosingMIDlet* TESLinvokeconstructor() {
+        MIDlet::TESLinvokeconstructor();
+        return this;
+    }
+    static JavaPtr<javax::microedition::midlet::MIDlet> create() {
+        return JavaPtr<javax::microedition::midlet::MIDlet>(jnew<ClosingMIDlet>());
+    }
+    void destroyApp(bool) override { HookedItem::destroyed = true; }
+};
+
+void NotifiedCanvas::note() {
+    notified.fetch_add(1);
+    if (HookedItem::destroyed.load()) afterDestroy.fetch_add(1);
+}
+
 class CustomItemDispatchConcurrencyTest : public dialogstest::HighLevelScreensFixture {
 protected:
     void SetUp() override {
         HighLevelScreensFixture::SetUp();
         HookedItem::inside.store(0);
         HookedItem::overlaps.store(0);
+        HookedItem::destroyed.store(false);
+        HookedItem::afterDestroy.store(0);
+        HookedItem::calls.store(0);
     }
     static void tick(const JavaPtr<Form>& form) {
         form->getFormCanvas()->setNeedsRepaint();
@@ -545,6 +603,144 @@ TEST_F(CustomItemDispatchConcurrencyTest, AFormScrolledFromTheMainThreadSettlesW
         EXPECT_EQ(item->painted.size(), paints + 1);
         EXPECT_EQ(HookedItem::overlaps.load(), 0);
     }
+}
+
+// The player closes the program while the application's network thread goes on changing a form's custom
+// item and the ticker goes on laying the form out and painting it, as they do until the tear-down: once
+// destroyApp has been called the item is asked nothing (sizes, paint, traverse), and the form lays it out
+// with its last sizes.
+TEST_F(CustomItemDispatchConcurrencyTest, NothingIsAskedOfACustomItemAfterDestroyApp) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<Form> form = jnew<Form>(jstr("Scores"));
+    JavaPtr<HookedItem> item = jnew<HookedItem>(60, 30);
+    form->append(item);
+    form->append(jnew<StringItem>(jstr("Status"), jstr("online")));
+    show(form);
+    tick(form);
+    JavaPtr<FormCanvas> canvas = form->getFormCanvas();
+
+    std::atomic<bool> running{true};
+    std::atomic<int> changes{0};
+    std::atomic<int> ticks{0};
+    std::thread network([&] {
+        for (int width = 40; running.load(); width = width == 120 ? 40 : width + 1) {
+            item->resize(width);
+            item->repaint();
+            changes.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    std::thread ticker([&] {
+        while (running.load()) {
+            tick(form);
+            ticks.fetch_add(1);
+        }
+    });
+    auto goOn = [&] {
+        const int changed = changes.load() + 20;
+        const int ticked = ticks.load() + 20;
+        while (changes.load() < changed || ticks.load() < ticked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    goOn();
+    const int callsBefore = HookedItem::calls.load();
+    _xyzDestroy();
+    EXPECT_TRUE(HookedItem::destroyed.load());
+    key(canvas, FormCanvas::KEY_DOWN);
+    goOn();
+    running.store(false);
+    network.join();
+    ticker.join();
+    tick(form);
+
+    EXPECT_GT(callsBefore, 0) << "the item was asked before the close";
+    EXPECT_EQ(HookedItem::afterDestroy.load(), 0) << "the item was asked after destroyApp";
+    EXPECT_GE(item->m_contentWidth, 40) << "laid out with its last answered width";
+    EXPECT_LE(item->m_contentWidth, 120);
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
+}
+
+// The application's network thread switches screens around the close, as it does until the tear-down:
+// once destroyApp has been called the ticker's switch tells the application's canvases nothing (their
+// showNotify and hideNotify are the application's code, which may use what destroyApp freed).
+TEST_F(CustomItemDispatchConcurrencyTest, ASwitchAfterDestroyAppNotifiesNoCanvasOfTheApplication) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<Form> form = jnew<Form>(jstr("Lobby"));
+    form->append(jnew<StringItem>(jstr("Status"), jstr("online")));
+    JavaPtr<NotifiedCanvas> game = jnew<NotifiedCanvas>();
+    show(game);
+    show(form);
+    ASSERT_GT(game->notified.load(), 0) << "the canvas is told of its switches before the close";
+    _xyzDestroy();
+    ASSERT_TRUE(HookedItem::destroyed.load());
+    std::thread network([&] { display->setCurrent(game); });
+    network.join();
+    Display::tickLCDUI(50);
+    std::thread back([&] { display->setCurrent(form); });
+    back.join();
+    Display::tickLCDUI(50);
+    EXPECT_EQ(game->afterDestroy.load(), 0) << "the canvas was told of a switch after destroyApp";
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
+}
+
+// The host delivers input after the close (the window is going, the user still taps): once destroyApp
+// has been called none of it reaches the application's canvas, whose handlers may use what it freed.
+TEST_F(CustomItemDispatchConcurrencyTest, InputAfterDestroyAppReachesNoCanvasOfTheApplication) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<NotifiedCanvas> game = jnew<NotifiedCanvas>();
+    show(game);
+    const std::vector<std::pair<const char*, std::function<void()>>> inputs = {
+        {"key pressed", [] { _xyzKeyPressed(Canvas::KEY_NUM5); }},
+        {"key released", [] { _xyzKeyReleased(Canvas::KEY_NUM5); }},
+        {"pointer pressed", [] { _xyzMouseDown(10, 20); }},
+        {"pointer dragged", [] { _xyzMouseDragged(12, 22); }},
+        {"pointer released", [] { _xyzMouseUp(12, 22); }},
+        {"wheel turned", [] { _xyzMouseScrolled(-24); }},
+        {"size changed", [] { changeOutputSize(Display::screenHeight, Display::screenWidth); }},
+    };
+    for (const auto& [name, deliver] : inputs) {
+        const int before = game->notified.load();
+        deliver();
+        ASSERT_GT(game->notified.load(), before) << name << " reaches the canvas before the close";
+    }
+    _xyzDestroy();
+    ASSERT_TRUE(HookedItem::destroyed.load());
+    for (const auto& [name, deliver] : inputs) {
+        std::thread host(deliver);
+        host.join();
+        EXPECT_EQ(game->afterDestroy.load(), 0) << name << " reached the canvas after destroyApp";
+    }
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
+}
+
+// A destroy that comes after startApp has made a game canvas current but before the ticker's first pass:
+// that pass tells the canvas nothing (its showNotify is the application's code).
+TEST_F(CustomItemDispatchConcurrencyTest, TheTickersFirstPassAfterDestroyAppDoesNotNotifyTheCanvas) {
+    testsupport::Watchdog watchdog;
+    ProxyMIDlet::setMIDletFactory(&ClosingMIDlet::create);
+    _setMyMidlet(jnew<ProxyMIDlet>());
+    JavaPtr<NotifiedCanvas> game = jnew<NotifiedCanvas>();
+    show(game);
+    ASSERT_TRUE(Display::currentCanvas() == game);
+    const int before = game->notified.load();
+    ASSERT_TRUE(tellFirstCanvasShown());
+    ASSERT_GT(game->notified.load(), before) << "the first pass tells the canvas before the close";
+    std::thread host([] { _xyzDestroy(); });
+    host.join();
+    ASSERT_TRUE(HookedItem::destroyed.load());
+    EXPECT_TRUE(tellFirstCanvasShown()) << "the pass is done with its first canvas";
+    EXPECT_EQ(game->afterDestroy.load(), 0) << "the ticker's first pass told the canvas after destroyApp";
+    resetStartUpForTests();
+    ProxyMIDlet::setMIDletFactory(nullptr);
 }
 
 }  // namespace

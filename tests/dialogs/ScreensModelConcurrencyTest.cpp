@@ -1,8 +1,10 @@
 // One randomised test of the whole model by which the screens call the application: a game thread
 // repainting under its own mutex, a network thread, two input threads and the ticker take random steps
-// (a table of roles), listeners take the game's mutex and call the display back, and after each run the
-// invariants are checked in one place. Seeded (QUILL_MODEL_SEED replays a run; a failure prints it) and
-// bounded in time.
+// (a table of roles), listeners take the game's mutex, call the display back and now and then wait for
+// the host's main thread, and after each run the invariants are checked in one place. The first swap is
+// made by the network thread in half the runs; every fourth run ends with the destroy, delivered by an
+// input thread that is the host's main thread in half of those. Seeded (QUILL_MODEL_SEED replays a run; a
+// failure prints it) and bounded in time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 #include "forms/Form.h"
 #include "forms/FormCanvas.h"
 #include "forms/StringItem.h"
+#include "platform/host/Host.h"
+#include "platform/host/MainTaskQueue.h"
 #include "runtime/Runnable.h"
 #include "shell/Canvas.h"
 #include "shell/CommandListener.h"
@@ -59,12 +63,17 @@ constexpr std::chrono::seconds kSearchTime{40};
 constexpr int kMaxRuns = 20000;
 constexpr int kStepsPerRole = 24;
 constexpr std::chrono::seconds kRunBound{60};
-// Every fourth seed's run ends with the application told to destroy itself while the others still run.
+// Every fourth seed's run ends with the application told to destroy itself while the others still run;
+// every other one of those delivers it on the host's main thread. Every other run's first swap is made by
+// the network thread while the others run.
 constexpr int kDestroyEvery = 4;
 
 // Whether the calling thread is an application thread inside a platform call, or inside a paint.
 thread_local int platformCallDepth = 0;
 thread_local bool insidePaint = false;
+// Calls kept before the calling thread's repaint or tick began: all are taken off before a serial call of
+// that repaint or tick runs.
+thread_local uint64_t keptBeforeThisRun = 0;
 // Serial calls run by the calling thread since its last repaint or tick began: never more than those
 // that may wait, for each run of them (a tick has two: after its frame and at its end).
 thread_local int serialCallsThisRun = 0;
@@ -100,14 +109,17 @@ public:
     AppCall(Observed& seen, CallKind kind, const char* what) : m_seen(seen) {
         if (seen.inside.fetch_add(1) != 0)
             seen.violate(std::string("two application calls at once: ") + what);
+        if (LCDUILock::anyHeldByCurrentThread())
+            seen.violate(std::string("an application call under a lock of the screens: ") + what);
         if (kind == CallKind::listener && platformCallDepth > 0)
             seen.violate(std::string("a listener on an application thread inside a platform call: ") + what);
         if (kind == CallKind::serial && (insidePaint || (seen.gamePainting.load() && seen.gameShown.load())))
             seen.violate("a serial call inside a paint");
         if (kind == CallKind::serial && ++serialCallsThisRun > serialRunsThisStep * kMostSerialCallsARun)
             seen.violate("one repaint ran more serial calls than may wait");
-        if (kind != CallKind::ask && seen.destroyed.load())
-            seen.violate(std::string("an application call after destroyApp: ") + what);
+        if (kind == CallKind::serial && LCDUILock::callsTakenSoFar() < keptBeforeThisRun)
+            seen.violate("a serial call while a kept call waited");
+        if (seen.destroyed.load()) seen.violate(std::string("an application call after destroyApp: ") + what);
     }
     ~AppCall() { m_seen.inside.fetch_sub(1); }
     AppCall(const AppCall&) = delete;
@@ -115,6 +127,31 @@ public:
 
 private:
     Observed& m_seen;
+};
+
+// A host whose main thread is the one a run names: what other threads post to it waits until that
+// thread runs its tasks.
+class ModelHost : public platform::Host {
+public:
+    int run(platform::HostEvents&) override { return 0; }
+    void quit(int) override {}
+    void runOnMain(std::function<void()> fn, bool wait) override {
+        if (isMainThread()) {
+            fn();
+            return;
+        }
+        tasks.post(std::move(fn), wait);
+    }
+    void runMainTasks() override { tasks.runPending(); }
+    bool isMainThread() const override { return std::this_thread::get_id() == mainThread.load(); }
+    platform::HostScreen screen() const override { return {}; }
+    void presentFrame(const std::uint32_t*, int, int, int) override {}
+    bool showLaunchImage(const std::string&) override { return false; }
+    void vibrate(int) override {}
+    bool openUrl(const std::string&) override { return false; }
+
+    platform::MainTaskQueue tasks{[] {}};
+    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };
 
 // An application thread's call into the platform.
@@ -256,6 +293,8 @@ public:
     void itemStateChanged(const JavaPtr<Item>&) override {
         AppCall call(*m_seen, CallKind::listener, "item state listener");
         takeGameState(*m_seen, *m_state, "the item state listener");
+        // Now and then it shows a native view, which waits for the host's main thread.
+        if (m_calls % 4 == 1) platform::currentHost()->runOnMain([] {}, true);
         // Every other time it keeps the turn while the game draws a score of frames (or a moment passes),
         // so that the game's serial calls pile up.
         if (m_calls % 2 == 0) {
@@ -287,7 +326,11 @@ public:
     static JavaPtr<javax::microedition::midlet::MIDlet> create() {
         return JavaPtr<javax::microedition::midlet::MIDlet>(jnew<ModelMIDlet>());
     }
-    void destroyApp(bool) override { seen->destroyed = true; }
+    void destroyApp(bool) override {
+        // The destroy waited for the call in progress.
+        if (seen->inside.load() != 0) seen->violate("destroyApp beside an application call");
+        seen->destroyed = true;
+    }
 };
 
 class ScreensModelConcurrencyTest : public dialogstest::HighLevelScreensFixture {
@@ -348,6 +391,7 @@ protected:
             w.state.holder = std::this_thread::get_id();
             for (int n = static_cast<int>(rng() % 5); n > 0; --n) platformCall([&] { askStep(w); });
             serialCallsThisRun = 0;
+            keptBeforeThisRun = LCDUILock::callsKeptSoFar();
             platformCall([&] { w.game->repaint(); });
             w.seen.gameFrames.fetch_add(1);
             w.state.holder = std::thread::id();
@@ -423,6 +467,7 @@ protected:
         clock->advance(static_cast<long long>(rng() % 700));
         serialCallsThisRun = 0;
         serialRunsThisStep = 2;
+        keptBeforeThisRun = LCDUILock::callsKeptSoFar();
         Display::tickLCDUI(50);
     }
 
@@ -453,9 +498,11 @@ protected:
              ++i) {
             serialCallsThisRun = 0;
             serialRunsThisStep = 2;
+            keptBeforeThisRun = LCDUILock::callsKeptSoFar();
             Display::tickLCDUI(50);
             serialCallsThisRun = 0;
             serialRunsThisStep = 1;
+            keptBeforeThisRun = LCDUILock::callsKeptSoFar();
             if (Display::currentCanvas().get() == w.game.get()) w.game->repaint();
         }
     }
@@ -517,8 +564,18 @@ protected:
             ProxyMIDlet::setMIDletFactory(&ModelMIDlet::create);
             _setMyMidlet(jnew<ProxyMIDlet>());
         }
-        display->setCurrent(w.forms[0]);
-        Display::tickLCDUI(50);
+        const bool firstSwapOnThread = seed % 2 == 1;
+        if (!firstSwapOnThread) {
+            display->setCurrent(w.forms[0]);
+            Display::tickLCDUI(50);
+        }
+        // The first input thread is the host's main thread: it delivers the destroy in half the destroy
+        // runs, and serves the tasks posted to it until the others are done.
+        constexpr int kMainRole = 2;
+        const bool destroyOnMain = destroyRun && (seed / kDestroyEvery) % 2 == 0;
+        ModelHost mainHost;
+        platform::Host* fixtureHost = platform::currentHost();
+        platform::setCurrentHost(&mainHost);
 
         constexpr int kRoleCount = static_cast<int>(std::size(kRoles));
         std::atomic<int> ready{0};
@@ -527,15 +584,27 @@ protected:
         for (int r = 0; r < kRoleCount; ++r) {
             threads.emplace_back([&, r] {
                 std::mt19937_64 rng(seed * 31 + static_cast<uint64_t>(r));
+                if (r == kMainRole) mainHost.mainThread = std::this_thread::get_id();
                 ready.fetch_add(1);
                 while (ready.load() < kRoleCount) std::this_thread::yield();
                 for (int i = 0; i < kRoles[r].steps; ++i) {
+                    if (firstSwapOnThread && r == 1 && i == 0)
+                        platformCall([&] { display->setCurrent(w.forms[0]); });
                     (this->*kRoles[r].step)(w, rng);
+                    if (r == kMainRole) mainHost.runMainTasks();
                     if (rng() % 3 == 0) std::this_thread::yield();
                     // The destroy comes from the platform while the others still run.
-                    if (destroyRun && r == 1 && i == kStepsPerRole / 2) _xyzDestroy();
+                    if (destroyRun && r == (destroyOnMain ? kMainRole : 1) && i == kStepsPerRole / 2)
+                        _xyzDestroy();
                 }
                 if (r == 0) w.seen.gameDone = true;
+                if (r == kMainRole) {
+                    while (done.load() < kRoleCount - 1) {
+                        mainHost.runMainTasks();
+                        std::this_thread::yield();
+                    }
+                    mainHost.runMainTasks();
+                }
                 done.fetch_add(1);
             });
         }
@@ -546,6 +615,8 @@ protected:
             std::abort();
         }
         for (std::thread& t : threads) t.join();
+        // What is left runs on this thread, as the host's main thread.
+        mainHost.mainThread = std::this_thread::get_id();
         // After a destroy, what waits is let go by the tear-down below.
         if (!destroyRun) drain(w);
         std::vector<std::string> failed = check(w, destroyRun);
@@ -559,6 +630,7 @@ protected:
             ProxyMIDlet::setMIDletFactory(nullptr);
         }
         ModelMIDlet::seen = nullptr;
+        platform::setCurrentHost(fixtureHost);
         display = testsupport::attachScreenBuffer(screenBuffer, kWidth, kHeight);
         LCDUI_staticInit();
         return failed;
