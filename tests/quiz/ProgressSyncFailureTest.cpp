@@ -59,10 +59,7 @@ protected:
 
 // Each sync of a session's first two saves failing once with EIO: what is said names an input/output
 // error (never a missing file), and the second save's answer, said saved, is found after a restart.
-// Disabled: a failed directory sync after a save's swap is reported with an earlier call's ENOENT
-// ("No such file or directory"): the directory sync notes no failure of its own, and noting it at the
-// sync alone is not enough, as a later call of the failed save notes ENOENT again.
-TEST_F(ProgressSyncFailure, DISABLED_AFailedSyncIsSaidAsItIsAndTheNextSaveKeepsTheGame) {
+TEST_F(ProgressSyncFailure, AFailedSyncIsSaidAsItIsAndTheNextSaveKeepsTheGame) {
     using Kind = testsupport::FileOperationFaults::Kind;
     int syncs = 0;
     {

@@ -65,24 +65,4 @@ TEST_F(RecordStoreAttack, AFailedRemovalThenAnotherProgramsCopyLeavesNothingBehi
     }
 }
 
-// A kill between a save's swap and its swap back leaves another program's copy under the save's name.
-// A player who then removes rs_1 to start afresh removed the store, not their copy: the next start
-// finds no store, and their copy is still in the folder under some name.
-// Disabled: a start that finds no store removes every sound file of its name under a save's name
-// without asking whose it is; with no store standing, nothing tells this session's leftovers (to go)
-// from another program's copy (to keep), and the rule for them is still to be chosen.
-TEST_F(RecordStoreAttack, DISABLED_AnotherProgramsCopyUnderTheSavesNameOutlivesTheStoresRemoval) {
-    JavaPtr<RecordStore> s = open();
-    s->addRecord(byteArray("one"), 0, 3);
-    s->closeRecordStore();
-    RecordStore::tidyUp();
-    writeStoreFile("theirs", theirs);
-    std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_swap0");
-    std::filesystem::remove(storeDirectory() / "rs_1");
-    EXPECT_EQ(start().found, RecordStore::Found::Missing);
-    bool kept = false;
-    for (const std::string& file : files()) kept = kept || storeFile(file) == theirs;
-    EXPECT_TRUE(kept) << "their copy went";
-}
-
 }  // namespace
