@@ -98,6 +98,7 @@ bool HookCanvas::accessRecordStoreWrite(int32_t slot) {
     // the boundary before the first add also covers an add that reached the file and then threw.
     int firstNewId = -1;
     bool allAdded = false;
+    int cause = 0;
     try {
         store = RecordStore::openRecordStore(name, true);
         if (!store) return false;
@@ -135,6 +136,9 @@ bool HookCanvas::accessRecordStoreWrite(int32_t slot) {
         closeQuietly(store);
         return true;
     } catch (java::lang::Exception&) {
+        // What failed the save is what the player is told; the taking back and closing below make file
+        // calls of their own that would otherwise leave their errors in its place.
+        cause = platform::takeLastFileFailure();
         const JavaPtr<ByteArray> failing =
             position < list->length ? list->data[position] : JavaPtr<ByteArray>();
         const int32_t length = failing ? failing->length : 0;
@@ -160,6 +164,8 @@ bool HookCanvas::accessRecordStoreWrite(int32_t slot) {
         // The store keeps a whole list: the old one, or the new one after what is left of the old.
     }
     closeQuietly(store);
+    platform::takeLastFileFailure();
+    if (cause != 0) platform::noteFileFailure(cause);
     return newListOnly;
 }
 
