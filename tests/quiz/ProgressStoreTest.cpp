@@ -1307,3 +1307,39 @@ TEST_F(ProgressStore, ASaveAndAStartOnAFailingDiskRetryWithinOneBound) {
     EXPECT_GE(saveOpens, 1);
     EXPECT_LE(saveReads - saveOpens, 2) << saveReads << " reads, " << saveOpens << " opens";
 }
+
+// Each sync of a session's first two saves failing once with EIO: what is said names an input/output
+// error (never a missing file), and the second save's answer, said saved, is found after a restart.
+TEST_F(ProgressStore, AFailedSyncIsSaidAsItIsAndTheNextSaveKeepsTheGame) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    int syncs = 0;
+    {
+        clearData();
+        restart();
+        canvas->loadSavedData();
+        testsupport::FileOperationFaults counting;
+        play(2, 5);
+        syncs = counting.callsOf(Kind::Fsync);
+    }
+    ASSERT_GT(syncs, 0);
+    for (int at = 0; at < syncs; ++at) {
+        SCOPED_TRACE("sync " + std::to_string(at) + " of the first save failing");
+        clearData();
+        restart();
+        canvas->loadSavedData();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            faults.failKindAt(Kind::Fsync, at, EIO);
+            play(2, 5);
+        }
+        play(2, 6);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("No such file or directory"), std::string::npos) << said;
+        EXPECT_EQ(said.find("was removed while the game ran"), std::string::npos) << said;
+        restart();
+        canvas->loadSavedData();
+        EXPECT_EQ(canvas->level, 2);
+        EXPECT_EQ(canvas->test_right, 6);
+    }
+}
