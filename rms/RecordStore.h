@@ -355,7 +355,9 @@ private:
     bool writeNewFile(SaveRead& read, int offset, int length, const JavaPtr<JArray<signed char>>& chunk,
                       SaveWrite& write);
     Swap swapAndCheck(const SaveRead& read, SaveWrite& write, bool& durable);
-    void dropFileRead(const JavaPtr<::java::lang::String>& swappedOut);
+    // Whether the directory was synced after the removal (the sync that makes the swap lasting too);
+    // false when nothing was removed or the sync failed, with synced telling which.
+    bool dropFileRead(const JavaPtr<::java::lang::String>& swappedOut, bool& synced);
     // A change refused because the store file went: no other program's file, just none.
     bool refuseForRemovedFile();
     static JavaPtr<RecordStore> openRecordStoreLocked(const JavaPtr<::java::lang::String>& recordStoreName,

@@ -532,8 +532,8 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     if (swap == Swap::Swapped) {
         // Removed before the sync, so that one sync makes both lasting; a power loss before it leaves
         // the old file under the store's name or out of it, never under a name a start reads.
-        s.dropFileRead(write.temporary);
-        durable = files->syncDirectory();
+        bool synced = false;
+        durable = s.dropFileRead(write.temporary, synced) ? synced : files->syncDirectory();
     }
     s.version = write.header.version;
     s.lastModified = write.header.lastModified;
@@ -706,12 +706,19 @@ RecordStore::Swap RecordStore::swapAndCheck(const SaveRead& read, SaveWrite& wri
     return Swap::Renamed;
 }
 
-void RecordStore::dropFileRead(const JavaPtr<String>& swappedOut) {
+bool RecordStore::dropFileRead(const JavaPtr<String>& swappedOut, bool& synced) {
     // Only the very file read goes; a file that cannot be told, or one put under the name since the
     // swap, is left for the next look at leftovers (a save's, or the program's end), which reads it.
     const platform::FileStamp out = stampOfStoreFile(swappedOut);
-    if (!out.sameFileAs(imageStamp) || !FileSystem::getFileSystem()->deleteFile(swappedOut))
+    const FileSystem::Change removed = out.sameFileAs(imageStamp)
+                                           ? FileSystem::getFileSystem()->deleteFileDurably(swappedOut)
+                                           : FileSystem::Change::Failed;
+    if (removed == FileSystem::Change::Failed) {
         noteOwnLeftover();
+        return false;
+    }
+    synced = removed == FileSystem::Change::Done;
+    return true;
 }
 
 bool RecordStore::refuseForRemovedFile() {
