@@ -120,6 +120,9 @@ TEST_F(ExchangeTest, FailuresNameTheirCauseAndStay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
+        // Only the silent server is meant to meet the short limit; a loaded machine may take longer than
+        // that to answer the others.
+        HttpConnectionImpl::setInactivityLimitForTesting(c.url == server.url("/silent") ? 300 : 60000);
         JavaPtr<HttpConnection> connection = openHttp(c.url);
         const std::string first = ioFailure([&] { connection->getResponseCode(); });
         EXPECT_NE(first.find(c.cause), std::string::npos) << first;
