@@ -331,7 +331,7 @@ private:
                                             const JavaPtr<JArray<signed char>>& chunk,
                                             JavaPtr<JArray<signed char>> image = nullptr);
     // A save's steps, in order (replaceRSFileChunkLocked): the store file read once, the new file
-    // written beside it, the two swapped and what came out checked, and the file read dropped.
+    // written beside it, the two swapped and what came out checked, and the file read kept or dropped.
     struct SaveRead {
         // The file whole; null when it is too large to hold (the streams then serve).
         JavaPtr<JArray<signed char>> image;
@@ -349,15 +349,20 @@ private:
         WrittenPieces pieces;
     };
     // Done: the new file stands as the store, the file read out of its name (under temporary, to be
-    // dropped) or replaced by the rename. Refused: another program's file stands there, said.
+    // kept or dropped) or replaced by the rename. Refused: another program's file stands there, said.
     enum class Swap { Failed, Refused, Swapped, Renamed };
     bool readForSave(JavaPtr<JArray<signed char>> image, SaveRead& read);
     bool writeNewFile(SaveRead& read, int offset, int length, const JavaPtr<JArray<signed char>>& chunk,
                       SaveWrite& write);
     Swap swapAndCheck(const SaveRead& read, SaveWrite& write, bool& durable);
-    // Whether the directory was synced after the removal (the sync that makes the swap lasting too);
-    // false when nothing was removed or the sync failed, with synced telling which.
-    bool dropFileRead(const JavaPtr<::java::lang::String>& swappedOut, bool& synced);
+    // After a swap: the file read, now under swappedOut, is kept for the next save to write over once
+    // the directory sync has made the swap lasting, and removed otherwise. Whether the sync succeeded.
+    bool keepOrDrop(const JavaPtr<::java::lang::String>& swappedOut);
+    // The kept file open for writing over, while it is still the very file kept, unchanged and with no
+    // other name; null otherwise, and then its name goes.
+    JavaPtr<::java::io::FileOutputStream> takeKeptFile(JavaPtr<::java::lang::String>& taken);
+    // Removes the kept file, if it is still the one kept; the store keeps none after.
+    void dropKeptFile();
     // A change refused because the store file went: no other program's file, just none.
     bool refuseForRemovedFile();
     static JavaPtr<RecordStore> openRecordStoreLocked(const JavaPtr<::java::lang::String>& recordStoreName,
@@ -464,6 +469,12 @@ private:
     bool leftoversMayExist = true;
     // A removal of a file this session's saves made failed: the program's end looks once more.
     bool ownLeftoverMayExist = false;
+    // The store's previous version, swapped out by the last save and kept under its save name so that
+    // the next save writes over its blocks rather than freeing them and taking new ones. Only a swap
+    // made lasting is kept, so that it is never what the device may still call the store; no start
+    // reads it as the store, and the program's end removes it.
+    JavaPtr<::java::lang::String> keptName;
+    platform::FileStamp keptStamp;
     void noteOwnLeftover() { leftoversMayExist = ownLeftoverMayExist = true; }
 
     static void lockDataDirectory();

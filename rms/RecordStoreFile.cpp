@@ -127,9 +127,7 @@ unsigned long long RecordStore::digestOf(std::initializer_list<std::span<const s
 bool RecordStore::cameOutAsRead(const JavaPtr<String>& swappedOut, const std::vector<signed char>& readHead,
                                 const JArray<signed char>* image) const {
     // The swap itself moves the file's ctime: its identity, size and last write tell it.
-    const platform::FileStamp out = stampOfStoreFile(swappedOut);
-    if (out.sameFileAs(imageStamp) && out.size == imageStamp.size && out.modifiedNs == imageStamp.modifiedNs)
-        return true;
+    if (stampOfStoreFile(swappedOut).unwrittenSince(imageStamp)) return true;
     return sameBytesAs(swappedOut, readHead, image);
 }
 
@@ -501,7 +499,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunk(const JavaPtr<RecordStore>&
     return replaceRSFileChunkLocked(*store, offset, length, chunk);
 }
 
-// ---- A save: read, write the new file, swap and check, drop the old ------------------------------
+// ---- A save: read, write the new file, swap and check, keep or drop the old ----------------------
 //
 // Other programs: a save replaces only the file this store last read or wrote, and only as this very
 // save read it. Any other file under the store's name (a copy put back, a sync tool's) is read and
@@ -529,12 +527,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     bool durable = false;
     const Swap swap = s.swapAndCheck(read, write, durable);
     if (swap == Swap::Failed || swap == Swap::Refused) return Rewrite::Failed;
-    if (swap == Swap::Swapped) {
-        // Removed before the sync, so that one sync makes both lasting; a power loss before it leaves
-        // the old file under the store's name or out of it, never under a name a start reads.
-        bool synced = false;
-        durable = s.dropFileRead(write.temporary, synced) ? synced : files->syncDirectory();
-    }
+    if (swap == Swap::Swapped) durable = s.keepOrDrop(write.temporary);
     s.version = write.header.version;
     s.lastModified = write.header.lastModified;
     s.fileStamp = stampOfStoreFile(write.target);
@@ -551,8 +544,13 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
 bool RecordStore::readForSave(JavaPtr<JArray<signed char>> image, SaveRead& read) {
     bool opened = true;
     if (!image) image = readImage(opened);
-    if (!opened) return false;
+    // A store whose file went or changed keeps no older version of itself beside it.
+    if (!opened) {
+        dropKeptFile();
+        return false;
+    }
     if (!fileIsAsLastSeen(imageStamp, image.get())) {
+        dropKeptFile();
         replacedElsewhere = true;
         platform::noteFileFailure(platform::kStoreReplaced);
         return false;
@@ -583,8 +581,8 @@ bool RecordStore::writeNewFile(SaveRead& read, int offset, int length,
     patched.lastModified = ::java::lang::System::currentTimeMillis();
     patched.nextRecordID = nextRecordID;
 
-    // Always a fresh file: one written in place could be what the disk still calls the store.
-    JavaPtr<FileOutputStream> out = claimNumberedFile(kSwapFilePrefix, 0, write.temporary);
+    JavaPtr<FileOutputStream> out = takeKeptFile(write.temporary);
+    if (!out) out = claimNumberedFile(kSwapFilePrefix, 0, write.temporary);
     if (!out) return false;
     bool copied = false;
     if (read.image) {
@@ -706,19 +704,50 @@ RecordStore::Swap RecordStore::swapAndCheck(const SaveRead& read, SaveWrite& wri
     return Swap::Renamed;
 }
 
-bool RecordStore::dropFileRead(const JavaPtr<String>& swappedOut, bool& synced) {
-    // Only the very file read goes; a file that cannot be told, or one put under the name since the
-    // swap, is left for the next look at leftovers (a save's, or the program's end), which reads it.
+bool RecordStore::keepOrDrop(const JavaPtr<String>& swappedOut) {
+    FileSystem* files = FileSystem::getFileSystem();
+    // Only the very file read is kept or removed; a file put under the name since the swap is left for
+    // the next look at leftovers (a save's, or the program's end), which reads it.
     const platform::FileStamp out = stampOfStoreFile(swappedOut);
-    const FileSystem::Change removed = out.sameFileAs(imageStamp)
-                                           ? FileSystem::getFileSystem()->deleteFileDurably(swappedOut)
-                                           : FileSystem::Change::Failed;
-    if (removed == FileSystem::Change::Failed) {
+    const bool synced = files->syncDirectory();
+    if (!out.sameFileAs(imageStamp)) {
         noteOwnLeftover();
-        return false;
+        return synced;
     }
-    synced = removed == FileSystem::Change::Done;
-    return true;
+    if (synced) {
+        keptName = swappedOut;
+        keptStamp = out;
+        return true;
+    }
+    // Unsynced, the device may still call it the store: it is never written over, and goes. The next
+    // sync that succeeds makes its removal lasting with the swap.
+    if (!files->deleteFile(swappedOut)) noteOwnLeftover();
+    return false;
+}
+
+JavaPtr<FileOutputStream> RecordStore::takeKeptFile(JavaPtr<String>& taken) {
+    if (!keptName) return nullptr;
+    JavaPtr<FileOutputStream> out = jnew<FileOutputStream>(keptName);
+    // Written to, replaced or linked to since, it is not this store's alone to write over.
+    if (out->overwriteExisting(keptStamp) != 0) {
+        dropKeptFile();
+        return nullptr;
+    }
+    taken = keptName;
+    keptName = nullptr;
+    return out;
+}
+
+void RecordStore::dropKeptFile() {
+    if (!keptName) return;
+    const JavaPtr<String> kept = keptName;
+    keptName = nullptr;
+    // Only the very file kept, unwritten since, goes (a backup linked to it keeps its own name, and a
+    // link moves only its ctime); another file put under the name, or bytes written into it, are read
+    // by the next look at leftovers.
+    const platform::FileStamp now = stampOfStoreFile(kept);
+    if (now.unwrittenSince(keptStamp) ? !FileSystem::getFileSystem()->deleteFile(kept) : now.known)
+        noteOwnLeftover();
 }
 
 bool RecordStore::refuseForRemovedFile() {
@@ -755,7 +784,9 @@ bool RecordStore::removeLeftoverTemporaries(const JavaPtr<String>& replacement) 
     for (const JavaPtr<String>& candidate : *names) {
         if (!isNumberedName(candidate, kSwapFilePrefix) && !isNumberedName(candidate, kTemporaryFilePrefix))
             continue;
-        if (candidate->equals(fileName) || (replacement && candidate->equals(replacement))) continue;
+        if (candidate->equals(fileName) || (replacement && candidate->equals(replacement)) ||
+            (keptName && candidate->equals(keptName)))
+            continue;
         bool unreadable = false;
         JavaPtr<String> carried = readStoreName(candidate, unreadable);
         // A file that cannot be read could be any store's; one with another name is that store's.

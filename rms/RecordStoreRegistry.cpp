@@ -231,6 +231,7 @@ void RecordStore::reloadAfterOutsideChange() {
         platform::noteFileFailure(platform::kStoreReplaced);
         throw RecordStoreException();
     }
+    dropKeptFile();
     isValid = false;
     fileStamp = {};
     fileDigestKnown = false;
@@ -265,6 +266,7 @@ bool RecordStore::seenMissingLocked(const JavaPtr<String>& storeName, bool forge
 
 JavaPtr<RecordStore> RecordStore::dropReferencedSlot(int slot) {
     JavaPtr<RecordStore>* held = referencedRecordStores[slot];
+    (*held)->dropKeptFile();
     (*held)->isDeleted = true;
     JavaPtr<RecordStore> dropped = *held;
     referencedRecordStores[slot] = nullptr;
@@ -417,6 +419,7 @@ void RecordStore::tidyUp() {
         (*held)->listeners = nullptr;
         // Nothing a save left stays behind the program: a removal that failed once is tried again.
         RecordStore& store = **held;
+        store.dropKeptFile();
         if (store.ownLeftoverMayExist && store.isValid && !store.isDeleted && !store.replacedElsewhere &&
             store.fileName && store.formatIsWritable())
             store.removeLeftoverTemporaries(nullptr);

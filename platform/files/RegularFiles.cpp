@@ -183,6 +183,10 @@ bool FileStamp::sameFileAs(const FileStamp& other) const {
     return known && other.known && device == other.device && inode == other.inode;
 }
 
+bool FileStamp::unwrittenSince(const FileStamp& earlier) const {
+    return sameFileAs(earlier) && size == earlier.size && modifiedNs == earlier.modifiedNs;
+}
+
 FileStamp stampOf(const char* path) {
     struct stat status {};
     if (path == nullptr || fileOperations().stat(path, &status) != 0) return {};

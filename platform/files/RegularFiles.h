@@ -53,6 +53,8 @@ struct FileStamp {
     bool operator==(const FileStamp& other) const;
     // Both known and the same file (device and inode), whatever its size and times.
     bool sameFileAs(const FileStamp& other) const;
+    // The same file, its size and last write as earlier: only its ctime (a rename, a link) moved.
+    bool unwrittenSince(const FileStamp& earlier) const;
 };
 // The stamp of the file at path (following links); unknown when its attributes could not be read.
 FileStamp stampOf(const char* path);

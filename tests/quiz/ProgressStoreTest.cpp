@@ -119,6 +119,13 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The files while the game runs, but for the one a save keeps for the next to write over (the
+    // store's previous version, which the end removes).
+    std::vector<std::string> storeFilesButTheKept() const {
+        std::vector<std::string> names = storeFiles();
+        std::erase(names, "rs_swap0");
+        return names;
+    }
     // The number of reads one clean start makes.
     int readsOfAStart() {
         restart();
@@ -609,8 +616,9 @@ TEST_F(ProgressStore, AStoreRemovedDuringPlayIsWrittenAnewAtTheNextSave) {
             // The folder made anew is this program's as the old one was: a second one is refused there.
             EXPECT_FALSE(anotherCanLock(data()));
         }
-        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        EXPECT_EQ(storeFilesButTheKept(), std::vector<std::string>{"rs_1"});
         expectFoundAfterRestart(2, 8);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
     }
 }
 
@@ -703,8 +711,12 @@ TEST_F(ProgressStore, AKilledSessionsSwappedOutFileIsNeverTheStore) {
                 previous = fs::exists(store()) ? fileBytes(store()) : std::string();
                 play(2, right);
             }
-            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"})
+            // A kill now leaves the store and, at most, its previous version under the save's name.
+            EXPECT_EQ(storeFilesButTheKept(), std::vector<std::string>{"rs_1"})
                 << "a save left something beside the store";
+            if (fs::exists(data() / "rs_swap0")) {
+                EXPECT_EQ(fileBytes(data() / "rs_swap0"), previous);
+            }
             restart();
             writeBytes(data() / "rs_swap0", previous);
             if (removed) fs::remove(store());
@@ -1023,8 +1035,8 @@ TEST_F(ProgressStore, TheSessionsOwnBytesUnderANewStampAreNoChange) {
         play(2, canvas->test_right + 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(canvas->test_right, copiedBack ? 6 : 7);
-        // Nothing set aside, and nothing of the save's left beside the store.
-        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        // Nothing set aside, and nothing of the save's beside the store but the file it keeps.
+        EXPECT_EQ(storeFilesButTheKept(), std::vector<std::string>{"rs_1"});
     }
     expectFoundAfterRestart(2, 7);
 }

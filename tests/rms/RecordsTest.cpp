@@ -2,9 +2,11 @@
 // patches, listeners, closed and deleted stores, and damaged files that changes must get past.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rms/InvalidRecordIDException.h"
@@ -87,10 +89,11 @@ TEST_F(Records, IdsOnlyGrowAndTheFileHoldsExactlyTheRecords) {
     EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "no temporary file stays behind the program";
 }
 
-// A save keeps nothing beside the store: the file it swapped out goes at once, whatever other names
-// point at the store's files (a backup linked to it keeps the bytes it had), and the program's end leaves
-// the store alone with what others put there.
-TEST_F(Records, ASaveLeavesNothingBesideTheStore) {
+// While the program runs, a save keeps at most the store's previous version beside it (the file it
+// swapped out, for the next save to write over), and never writes into a file another name points at:
+// a backup linked to the store keeps the bytes it had. The program's end leaves the store alone with what
+// others put there.
+TEST_F(Records, NothingOfASaveOutlivesTheProgram) {
     const std::filesystem::path store = data() / "rs_1";
     const std::filesystem::path backup = data() / "backup";
     const struct {
@@ -115,10 +118,16 @@ TEST_F(Records, ASaveLeavesNothingBesideTheStore) {
         add(s, std::string(3000, 't'));
         c.act();
         const std::string before = storeFile("rs_1");
-        s->setRecord(1, byteArray("again"), 0, 5);
-        EXPECT_EQ(files(), c.files) << c.what;
-        s->setRecord(2, byteArray("short"), 0, 5);
-        EXPECT_EQ(files(), c.files) << c.what;
+        std::vector<std::string> whileRunning = c.files;
+        whileRunning.push_back("rs_swap0");
+        std::sort(whileRunning.begin(), whileRunning.end());
+        std::string previous = storeFile("rs_1");
+        for (const auto& [id, bytes] : {std::pair{1, "again"}, std::pair{2, "short"}}) {
+            s->setRecord(id, byteArray(bytes), 0, 5);
+            EXPECT_EQ(files(), whileRunning) << c.what;
+            EXPECT_EQ(storeFile("rs_swap0"), previous) << c.what << ": only the previous version is kept";
+            previous = storeFile("rs_1");
+        }
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(backup))) {
             EXPECT_EQ(storeFile("backup"), before) << c.what << ": the backup keeps what it had";
         }
