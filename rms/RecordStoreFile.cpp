@@ -99,8 +99,8 @@ JavaPtr<JArray<signed char>> RecordStore::readFileBytes(const JavaPtr<String>& s
         file->path->val(), wanted, kLargestImage,
         [&bytes](size_t capacity) -> char* {
             if (capacity > static_cast<size_t>(JArray<signed char>::maxLength)) return nullptr;
-            // The quiet form: no memory is a failed read, said as such.
-            bytes = jnew<JArray<signed char>>(static_cast<int>(capacity));
+            // The quiet form: no memory is a failed read, said as such. The read sets every byte kept.
+            bytes = jnew<JArray<signed char>>(static_cast<int>(capacity), tesl::unsetElements);
             return bytes->length == static_cast<int>(capacity) ? reinterpret_cast<char*>(bytes->data)
                                                                : nullptr;
         },

@@ -29,6 +29,10 @@ struct PrimitiveArrayTraits {
     static constexpr int32_t dimensionCount = 1;
 };
 
+// Asks for a primitive array whose elements its caller sets, every one, at once (a file read into it).
+struct UnsetElements {};
+inline constexpr UnsetElements unsetElements{};
+
 template <int32_t Id>
 struct PrimitiveArrayId : PrimitiveArrayTraits {
     static constexpr int32_t typeId = Id;
@@ -180,6 +184,13 @@ public:
     explicit JArray(int n) noexcept {
         if (n <= 0 || n > maxLength) return;
         data = allocateBlock(n);
+        if (data != nullptr) length = n;
+    }
+    // n elements left unset, for a caller that sets them all before any is read: zeroing a block only
+    // to write over it costs as much as a read of it. Empty, as above, when the block cannot be had.
+    JArray(int n, tesl::UnsetElements) noexcept requires(!kCounted) {
+        if (n <= 0 || n > maxLength) return;
+        data = static_cast<E*>(std::malloc(sizeof(E) * static_cast<size_t>(n)));
         if (data != nullptr) length = n;
     }
     JArray(const JArray&) = delete;
