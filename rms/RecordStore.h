@@ -268,9 +268,9 @@ public:
     // Writes a new file holding this store's file with length bytes at offset replaced by chunk (offset
     // -1 appends after the last whole record; anything unreadable after that is dropped), its header
     // carrying the next version, the time and nextRecordID, and swaps it in for the store file. The
-    // new file is claimed exclusively and synced before the swap, the directory after it; the old
-    // file is never removed first, and goes once it is out of the store's name. version and
-    // lastModified change once the new file is in place.
+    // new file (claimed exclusively, or the kept file of the save before) is synced before the swap,
+    // the directory after it; the old file is never removed first, and is kept or goes once it is out
+    // of the store's name. version and lastModified change once the new file is in place.
     static Rewrite replaceRSFileChunk(const JavaPtr<RecordStore>& store, int offset, int length,
                                       const JavaPtr<JArray<signed char>>& chunk);
     void destroy();

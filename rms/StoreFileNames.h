@@ -1,7 +1,8 @@
 // The names of store files in the data directory: "rs_" + number for a store, "rs_tmp" + number for
 // a store being created (or one a killed process left behind), "rs_swap" + number for a save's new
-// file and, once swapped in, the store's version before it, until the save removes it. No scan reads
-// a "rs_swap" file as a store: a kill leaves nothing older there for a later start to take.
+// file and, once swapped in, the store's version before it, kept for the next save to write over until
+// the program ends. No scan reads a "rs_swap" file as a store: a kill leaves nothing older there for a
+// later start to take.
 #pragma once
 
 #include "runtime/JavaPtr.h"

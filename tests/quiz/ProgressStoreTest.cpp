@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -553,21 +555,41 @@ TEST_F(ProgressStore, DamageAndEmptinessWaitOnlyForAFileWrittenAMomentAgo) {
     }
 }
 
+// The file clock of the settling test: the store file was written a millisecond before the start's first
+// look, however long the test took to come to it, and the clock runs on in real time from there.
+std::atomic<long long> storeWrittenAtNs{0};
+std::atomic<long long> firstLookNs{0};
+long long clockFromTheFirstLook() {
+    const long long steady = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    long long first = 0;
+    if (firstLookNs.compare_exchange_strong(first, steady)) first = steady;
+    return storeWrittenAtNs.load() + 1'000'000 + (steady - first);
+}
+
 // A damaged or empty file written a moment ago may be a copy still under way: the start waits until it
 // has settled and then decides, so that what it says is what the file is.
 TEST_F(ProgressStore, AFileDamagedAMomentAgoIsDecidedOnceItHasSettled) {
+    using javax::microedition::rms::RecordStore;
     play(2, 5);
     const std::string saved = fileBytes(store());
     // Longer than the start's retries of a failed reading, within the program's settling time.
-    javax::microedition::rms::RecordStore::settlingNs = 1'500'000'000LL;
+    RecordStore::settlingNs = 1'500'000'000LL;
     for (const std::string& bytes : {saved.substr(0, saved.size() / 2), std::string()}) {
         SCOPED_TRACE(bytes.empty() ? "empty" : "cut");
         clearData();
         writeBytes(store(), bytes);
+        struct stat written {};
+        ASSERT_EQ(stat(store().c_str(), &written), 0);
+        storeWrittenAtNs = written.st_mtim.tv_sec * 1'000'000'000LL + written.st_mtim.tv_nsec;
+        firstLookNs = 0;
+        const auto clock = RecordStore::fileClockNs.exchange(clockFromTheFirstLook);
         restart();
         testing::internal::CaptureStderr();
         canvas->loadSavedData();
         const std::string said = testing::internal::GetCapturedStderr();
+        RecordStore::fileClockNs = clock;
         EXPECT_NE(said.find(bytes.empty() ? "was empty" : "is damaged"), std::string::npos) << said;
         EXPECT_EQ(said.find("could not be read"), std::string::npos) << said;
         play(1, 1);
