@@ -216,7 +216,14 @@ for picture in launch none; do
     if [ ! -e "$hold/held" ]; then
         fail "start with picture $picture: the game's first read of its bundle never came"
     elif [ $picture = none ]; then
-        visible && fail "start without a launch picture: the window came up before the game had drawn anything"
+        # The window manager maps a window a moment after the program asks: looked at for a while, as
+        # long as the start is held.
+        shown=0
+        for _ in $(seq 15); do
+            if visible; then shown=1 && break; fi
+            sleep 0.2
+        done
+        [ $shown = 1 ] && fail "start without a launch picture: the window came up before the game had drawn anything"
     else
         # Looked at until it shows its picture, a minute at most (only a hang takes that long).
         limit=$(($(date +%s) + 60))
