@@ -363,6 +363,8 @@ private:
     JavaPtr<::java::io::FileOutputStream> takeKeptFile(JavaPtr<::java::lang::String>& taken);
     // Removes the kept file, if it is still the one kept; the store keeps none after.
     void dropKeptFile();
+    // Whether nothing stands under the store's file name now.
+    bool fileIsGone() const;
     // A change refused because the store file went: no other program's file, just none.
     bool refuseForRemovedFile();
     static JavaPtr<RecordStore> openRecordStoreLocked(const JavaPtr<::java::lang::String>& recordStoreName,
@@ -415,6 +417,11 @@ private:
     // After a reading found the store (storeRead) or found none: removes what saves and creations of
     // it left, which no start reads as the store and no one else needs.
     static void removeSaveLeftovers(const JavaPtr<::java::lang::String>& storeName, bool storeRead);
+    // Whether candidate is a file a save or a creation of the store storeName left: under a save's or a
+    // creation's name, readable, and carrying that name (carried) or none at all.
+    static bool isLeftoverOf(const JavaPtr<::java::lang::String>& candidate,
+                             const JavaPtr<::java::lang::String>& storeName,
+                             JavaPtr<::java::lang::String>& carried);
     // What one reading says of the store (decideStore's first step); chosen: the file read, with Read.
     static Found decideFromReading(const DirectoryReading& reading, const JavaPtr<::java::lang::String>& name,
                                    const std::vector<JavaPtr<::java::lang::String>>& ownNames,

@@ -750,11 +750,14 @@ void RecordStore::dropKeptFile() {
         noteOwnLeftover();
 }
 
-bool RecordStore::refuseForRemovedFile() {
+bool RecordStore::fileIsGone() const {
     if (!fileName) return false;
     JavaPtr<File> file = jnew<File>(fileName);
-    if (!file->hasUsablePath() || platform::entryState(file->path->val()) != platform::EntryState::Absent)
-        return false;
+    return file->hasUsablePath() && platform::entryState(file->path->val()) == platform::EntryState::Absent;
+}
+
+bool RecordStore::refuseForRemovedFile() {
+    if (!fileIsGone()) return false;
     platform::noteFileFailure(ENOENT);
     return true;
 }
@@ -782,17 +785,11 @@ bool RecordStore::removeLeftoverTemporaries(const JavaPtr<String>& replacement) 
     JavaPtr<StringArray> names;
     bool removedAll = files->listFilenames(names);
     for (const JavaPtr<String>& candidate : *names) {
-        if (!isNumberedName(candidate, kSwapFilePrefix) && !isNumberedName(candidate, kTemporaryFilePrefix))
-            continue;
         if (candidate->equals(fileName) || (replacement && candidate->equals(replacement)) ||
             (keptName && candidate->equals(keptName)))
             continue;
-        bool unreadable = false;
-        JavaPtr<String> carried = readStoreName(candidate, unreadable);
-        // A file that cannot be read could be any store's; one with another name is that store's.
-        if (unreadable) continue;
-        if (carried->length() != 0 && !carried->equals(name)) continue;
-        if (carried->length() == 0 && !files->isRegularFile(candidate)) continue;
+        JavaPtr<String> carried;
+        if (!isLeftoverOf(candidate, name, carried)) continue;
         if (carried->length() != 0 && mayBeAnotherCopy(candidate)) {
             try {
                 moveAside(candidate, ".older");

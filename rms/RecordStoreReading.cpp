@@ -178,14 +178,21 @@ void RecordStore::removeSaveLeftovers(const JavaPtr<String>& storeName, bool sto
     JavaPtr<StringArray> names;
     if (!files->listFilenames(names)) return;
     for (const JavaPtr<String>& candidate : *names) {
-        if (!isNumberedName(candidate, kSwapFilePrefix) && !isNumberedName(candidate, kTemporaryFilePrefix))
-            continue;
-        bool unreadable = false;
-        const JavaPtr<String> carried = readStoreName(candidate, unreadable);
-        if (unreadable) continue;
-        if (carried->length() != 0 ? !carried->equals(storeName) : !files->isRegularFile(candidate)) continue;
-        files->deleteFile(candidate);
+        JavaPtr<String> carried;
+        if (isLeftoverOf(candidate, storeName, carried)) files->deleteFile(candidate);
     }
+}
+
+bool RecordStore::isLeftoverOf(const JavaPtr<String>& candidate, const JavaPtr<String>& storeName,
+                               JavaPtr<String>& carried) {
+    if (!isNumberedName(candidate, kSwapFilePrefix) && !isNumberedName(candidate, kTemporaryFilePrefix))
+        return false;
+    bool unreadable = false;
+    carried = readStoreName(candidate, unreadable);
+    // A file that cannot be read could be any store's; one with another name is that store's.
+    if (unreadable) return false;
+    return carried->length() != 0 ? carried->equals(storeName)
+                                  : FileSystem::getFileSystem()->isRegularFile(candidate);
 }
 
 JavaPtr<String> RecordStore::setAsideOlderStoreFile(const JavaPtr<String>& storeFile, const char* suffix) {

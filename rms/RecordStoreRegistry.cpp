@@ -218,11 +218,7 @@ JavaPtr<RecordStore> RecordStore::openRecordStoreLocked(const JavaPtr<String>& r
 bool RecordStore::storeFileRemoved(const JavaPtr<String>& storeName) {
     std::lock_guard<std::mutex> guard(storeLock());
     const int slot = recordStoreIsReferencedLocked(storeName);
-    if (slot < 0) return false;
-    const JavaPtr<String> file = (*referencedRecordStores[slot])->fileName;
-    if (!file) return false;
-    JavaPtr<::java::io::File> path = jnew<::java::io::File>(file);
-    return path->hasUsablePath() && platform::entryState(path->path->val()) == platform::EntryState::Absent;
+    return slot >= 0 && (*referencedRecordStores[slot])->fileIsGone();
 }
 
 void RecordStore::reloadAfterOutsideChange() {
