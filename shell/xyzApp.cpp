@@ -16,8 +16,10 @@
 #include "shell/StartUp.h"
 #include "shell/TickerWake.h"
 
-// A stuck painter is reported by the tear-down, before termination gives up on the tear-down itself.
-static_assert(xyzApp::kTearDownWait > kPaintingThreadsWait);
+// A stuck painter is reported by the tear-down before termination gives up on it, as long as the destroy
+// returned within the rest of the one limit.
+static_assert(std::chrono::milliseconds(javax::microedition::lcdui::LCDUILock::kEndLimitMs) >
+              kPaintingThreadsWait);
 
 namespace {
 // The delegate the ticker thread reports its end to.

@@ -18,11 +18,6 @@ public:
     // The tear-down did not finish in time, or a thread that paints would not end.
     static constexpr int kExitTearDownTimedOut = 2;
     static constexpr int kExitLaunchFailed = 3;
-    // How long termination waits, from the destroy, for the destroy and the ticker's tear-down: long
-    // enough that only a stuck one reaches it, since a busy machine may take seconds over a sound one.
-    // The one limit of the end (LCDUILock::destroyWaitLimitMs, which tests shorten).
-    static constexpr std::chrono::milliseconds kTearDownWait{
-        javax::microedition::lcdui::LCDUILock::kEndLimitMs};
 
     explicit xyzApp(platform::Host& host);
     ~xyzApp() override;
