@@ -363,6 +363,8 @@ private:
     JavaPtr<::java::io::FileOutputStream> takeKeptFile(JavaPtr<::java::lang::String>& taken);
     // Removes the kept file, if it is still the one kept; the store keeps none after.
     void dropKeptFile();
+    // Removes the kept file and what a removal that failed this run left; false when one may remain.
+    bool removeOwnLeftovers();
     // A change refused because the store file went: no other program's file, just none.
     bool refuseForRemovedFile();
     static JavaPtr<RecordStore> openRecordStoreLocked(const JavaPtr<::java::lang::String>& recordStoreName,

@@ -744,10 +744,24 @@ void RecordStore::dropKeptFile() {
     keptName = nullptr;
     // Only the very file kept, unwritten since, goes (a backup linked to it keeps its own name, and a
     // link moves only its ctime); another file put under the name, or bytes written into it, are read
-    // by the next look at leftovers.
+    // by the next look at leftovers, and so is a name whose attributes could not be read.
     const platform::FileStamp now = stampOfStoreFile(kept);
-    if (now.unwrittenSince(keptStamp) ? !FileSystem::getFileSystem()->deleteFile(kept) : now.known)
-        noteOwnLeftover();
+    if (now.unwrittenSince(keptStamp) && FileSystem::getFileSystem()->deleteFile(kept)) return;
+    if (!now.known) {
+        JavaPtr<File> file = jnew<File>(kept);
+        if (file->hasUsablePath() && platform::entryState(file->path->val()) == platform::EntryState::Absent)
+            return;
+    }
+    noteOwnLeftover();
+}
+
+bool RecordStore::removeOwnLeftovers() {
+    dropKeptFile();
+    // A store whose file another program wrote since cannot tell its own leftovers from its copies.
+    if (!ownLeftoverMayExist || !isValid || isDeleted || replacedElsewhere || !fileName ||
+        !formatIsWritable())
+        return true;
+    return removeLeftoverTemporaries(nullptr);
 }
 
 bool RecordStore::refuseForRemovedFile() {

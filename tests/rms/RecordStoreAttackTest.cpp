@@ -9,6 +9,7 @@
 
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreException.h"
+#include "rms/RecordStoreNotFoundException.h"
 #include "tests/rms/StoreFiles.h"
 #include "tests/support/FileOperationFaults.h"
 
@@ -62,6 +63,69 @@ TEST_F(RecordStoreAttack, AFailedRemovalThenAnotherProgramsCopyLeavesNothingBehi
         EXPECT_EQ(start().found, RecordStore::Found::Read);
         EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the next start";
         EXPECT_EQ(storeFile("rs_1"), theirs);
+    }
+}
+
+// One file call fails, of any kind, at any point of a session that saves over the kept file, closes or
+// deletes the store and ends: the folder then holds the store (or, deleted, nothing of it) and the backup
+// linked to it, nothing of the saves. The next session of the store finds nothing to set aside either.
+TEST_F(RecordStoreAttack, NoSingleFailedCallLeavesTheKeptFileBehindTheProgram) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    const struct {
+        const char* what;
+        bool deleted;
+    } endings[] = {{"closed", false}, {"deleted", true}};
+    for (const auto& ending : endings) {
+        for (const bool backup : {false, true}) {
+            const auto session = [&](testsupport::FileOperationFaults* faults, Kind kind, int index) {
+                RecordStore::tidyUp();
+                std::filesystem::remove_all(storeDirectory());
+                std::filesystem::create_directories(storeDirectory());
+                JavaPtr<RecordStore> s = open();
+                s->addRecord(byteArray("one"), 0, 3);
+                s->addRecord(byteArray("two"), 0, 3);
+                if (backup)
+                    std::filesystem::create_hard_link(storeDirectory() / "rs_1", storeDirectory() / "backup");
+                if (faults != nullptr) faults->failKindAt(kind, index, EIO);
+                try {
+                    s->setRecord(1, byteArray("again"), 0, 5);
+                } catch (RecordStoreException&) {
+                }
+                s->closeRecordStore();
+                try {
+                    if (ending.deleted) RecordStore::deleteRecordStore(jstr("s"));
+                } catch (RecordStoreException&) {
+                }
+                RecordStore::tidyUp();
+            };
+            for (int k = 0; k < testsupport::FileOperationFaults::kKinds; ++k) {
+                const Kind kind = static_cast<Kind>(k);
+                int calls = 0;
+                {
+                    testsupport::FileOperationFaults counting;
+                    session(&counting, kind, -1);
+                    calls = counting.callsOf(kind);
+                }
+                for (int index = 0; index < calls; ++index) {
+                    SCOPED_TRACE(std::string(ending.what) + (backup ? ", with a backup" : "") + ", call " +
+                                 std::to_string(index) + " of kind " + std::to_string(k) + " failing");
+                    {
+                        testsupport::FileOperationFaults faults;
+                        session(&faults, kind, index);
+                    }
+                    for (const std::string& name : files())
+                        EXPECT_TRUE(name == "rs_1" || name == "backup") << name << " outlived the program";
+                    // The next session: a store of the name again, and nothing set aside by it.
+                    JavaPtr<RecordStore> s = open();
+                    s->addRecord(byteArray("next"), 0, 4);
+                    s->closeRecordStore();
+                    RecordStore::tidyUp();
+                    std::vector<std::string> expected{"rs_1"};
+                    if (backup) expected.insert(expected.begin(), "backup");
+                    EXPECT_EQ(files(), expected) << "after the next session";
+                }
+            }
+        }
     }
 }
 
