@@ -743,10 +743,12 @@ void RecordStore::dropKeptFile() {
     const JavaPtr<String> kept = keptName;
     keptName = nullptr;
     // Only the very file kept, unwritten since, goes (a backup linked to it keeps its own name, and a
-    // link moves only its ctime); another file put under the name, or bytes written into it, are read
-    // by the next look at leftovers, and so is a name whose attributes could not be read.
+    // link moves only its ctime). Another file put under the name, or bytes written into it, are
+    // another program's, left where they are; a name whose attributes could not be read is read by the
+    // next look at leftovers.
     const platform::FileStamp now = stampOfStoreFile(kept);
-    if (now.unwrittenSince(keptStamp) && FileSystem::getFileSystem()->deleteFile(kept)) return;
+    if (now.known && !now.unwrittenSince(keptStamp)) return;
+    if (now.known && FileSystem::getFileSystem()->deleteFile(kept)) return;
     if (!now.known) {
         JavaPtr<File> file = jnew<File>(kept);
         if (file->hasUsablePath() && platform::entryState(file->path->val()) == platform::EntryState::Absent)

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreException.h"
-#include "rms/RecordStoreNotFoundException.h"
 #include "tests/rms/StoreFiles.h"
 #include "tests/support/FileOperationFaults.h"
 
@@ -126,6 +126,50 @@ TEST_F(RecordStoreAttack, NoSingleFailedCallLeavesTheKeptFileBehindTheProgram) {
                 }
             }
         }
+    }
+}
+
+// Between two saves another program writes its bytes into the file a save kept for the next to write
+// over, or puts its own file under that name: the next save writes its file elsewhere, and their bytes
+// stay in the folder, during the run and after its end.
+TEST_F(RecordStoreAttack, AnotherProgramsBytesUnderTheKeptNameAreNeverWrittenOver) {
+    const std::string unnamed = "their own notes, no store at all";
+    const struct {
+        const char* what;
+        bool inPlace;
+        const std::string& bytes;
+    } cases[] = {{"their copy written into the kept file", true, theirs},
+                 {"their copy put under the kept name", false, theirs},
+                 {"their notes written into the kept file", true, unnamed},
+                 {"their notes put under the kept name", false, unnamed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordStore::tidyUp();
+        std::filesystem::remove_all(storeDirectory());
+        std::filesystem::create_directories(storeDirectory());
+        JavaPtr<RecordStore> s = open();
+        s->addRecord(byteArray("one"), 0, 3);
+        s->addRecord(byteArray("two"), 0, 3);
+        ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"}));
+        if (c.inPlace) {
+            std::ofstream(storeDirectory() / "rs_swap0", std::ios::binary | std::ios::trunc) << c.bytes;
+        } else {
+            writeStoreFile("theirs", c.bytes);
+            std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_swap0");
+        }
+        s->setRecord(1, byteArray("again"), 0, 5);
+        const auto kept = [&] {
+            for (const std::string& name : files()) {
+                if (storeFile(name) == c.bytes) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(kept()) << "after the save";
+        s->setRecord(2, byteArray("more"), 0, 4);
+        EXPECT_TRUE(kept()) << "after a second save";
+        s->closeRecordStore();
+        RecordStore::tidyUp();
+        EXPECT_TRUE(kept()) << "after the end";
     }
 }
 
