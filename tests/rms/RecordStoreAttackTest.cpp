@@ -31,38 +31,50 @@ protected:
     const std::string theirs = StoreFileBytes(u"s", 1, 40, 1000, 9).record(1, "theirs").bytes();
 };
 
-// The removal of the file a save swapped out fails once; then another program puts its copy back under
-// the store's name, which the next change reads and refuses. The session's own leftover (the store's
-// version before the save) is still the session's to remove: the end, or the next start, leaves their
-// copy alone in the folder, with nothing set aside that no one put there.
+// The removal of the store's previous version (the file a save swapped out and kept) fails once, at the
+// save or at the next change, which finds another program's copy put back under the store's name and
+// refuses. That previous version is still the session's to remove: the end, or the next start, leaves
+// their copy alone in the folder, with nothing set aside that no one put there.
 TEST_F(RecordStoreAttack, AFailedRemovalThenAnotherProgramsCopyLeavesNothingBehind) {
-    for (const bool reopened : {false, true}) {
-        SCOPED_TRACE(reopened ? "the store opened again after the refusal" : "the store closed at once");
-        RecordStore::tidyUp();
-        std::filesystem::remove_all(storeDirectory());
-        std::filesystem::create_directories(storeDirectory());
-        JavaPtr<RecordStore> s = open();
-        s->addRecord(byteArray("one"), 0, 3);
-        s->addRecord(byteArray("two"), 0, 3);
-        {
-            testsupport::FileOperationFaults faults;
-            faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
-            s->setRecord(1, byteArray("again"), 0, 5);
-        }
-        ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"})) << "the removal did not fail";
-        writeStoreFile("theirs", theirs);
-        std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_1");
-        EXPECT_THROW(s->setRecord(2, byteArray("mine"), 0, 4), RecordStoreException);
-        s->closeRecordStore();
-        if (reopened) {
-            s = open();
+    for (const bool atTheRefusal : {false, true}) {
+        for (const bool reopened : {false, true}) {
+            SCOPED_TRACE(
+                std::string(atTheRefusal ? "the removal at the refusal fails"
+                                         : "the removal at the save fails") +
+                (reopened ? ", the store opened again after the refusal" : ", the store closed at once"));
+            RecordStore::tidyUp();
+            std::filesystem::remove_all(storeDirectory());
+            std::filesystem::create_directories(storeDirectory());
+            JavaPtr<RecordStore> s = open();
+            s->addRecord(byteArray("one"), 0, 3);
+            s->addRecord(byteArray("two"), 0, 3);
+            {
+                testsupport::FileOperationFaults faults;
+                if (!atTheRefusal) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
+                s->setRecord(1, byteArray("again"), 0, 5);
+            }
+            ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"}));
+            writeStoreFile("theirs", theirs);
+            std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_1");
+            {
+                testsupport::FileOperationFaults faults;
+                if (atTheRefusal) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
+                EXPECT_THROW(s->setRecord(1, byteArray("mine"), 0, 4), RecordStoreException);
+                if (atTheRefusal) {
+                    EXPECT_EQ(faults.failures(), 1) << "the removal did not fail";
+                }
+            }
             s->closeRecordStore();
+            if (reopened) {
+                s = open();
+                s->closeRecordStore();
+            }
+            RecordStore::tidyUp();
+            EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the end";
+            EXPECT_EQ(start().found, RecordStore::Found::Read);
+            EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the next start";
+            EXPECT_EQ(storeFile("rs_1"), theirs);
         }
-        RecordStore::tidyUp();
-        EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the end";
-        EXPECT_EQ(start().found, RecordStore::Found::Read);
-        EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the next start";
-        EXPECT_EQ(storeFile("rs_1"), theirs);
     }
 }
 
