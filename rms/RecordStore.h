@@ -361,8 +361,11 @@ private:
     // The kept file open for writing over, while it is still the very file kept, unchanged and with no
     // other name; null otherwise, and then its name goes.
     JavaPtr<::java::io::FileOutputStream> takeKeptFile(JavaPtr<::java::lang::String>& taken);
-    // Removes the kept file, if it is still the one kept; the store keeps none after.
+    // Removes the kept file, if it is still the one kept; the store keeps none after, unless the removal
+    // failed (keptName then stays set, for the next try).
     void dropKeptFile();
+    // Removes the kept file and what a removal that failed this run left; false when one may remain.
+    bool removeOwnLeftovers();
     // Whether nothing stands under the store's file name now.
     bool fileIsGone() const;
     // A change refused because the store file went: no other program's file, just none.

@@ -714,7 +714,9 @@ bool RecordStore::keepOrDrop(const JavaPtr<String>& swappedOut) {
         noteOwnLeftover();
         return synced;
     }
-    if (synced) {
+    // An earlier kept file whose removal failed is tried again; while it stays, it is the one kept.
+    if (synced) dropKeptFile();
+    if (synced && !keptName) {
         keptName = swappedOut;
         keptStamp = out;
         return true;
@@ -722,7 +724,7 @@ bool RecordStore::keepOrDrop(const JavaPtr<String>& swappedOut) {
     // Unsynced, the device may still call it the store: it is never written over, and goes. The next
     // sync that succeeds makes its removal lasting with the swap.
     if (!files->deleteFile(swappedOut)) noteOwnLeftover();
-    return false;
+    return synced;
 }
 
 JavaPtr<FileOutputStream> RecordStore::takeKeptFile(JavaPtr<String>& taken) {
@@ -740,14 +742,32 @@ JavaPtr<FileOutputStream> RecordStore::takeKeptFile(JavaPtr<String>& taken) {
 
 void RecordStore::dropKeptFile() {
     if (!keptName) return;
-    const JavaPtr<String> kept = keptName;
-    keptName = nullptr;
     // Only the very file kept, unwritten since, goes (a backup linked to it keeps its own name, and a
-    // link moves only its ctime); another file put under the name, or bytes written into it, are read
-    // by the next look at leftovers.
-    const platform::FileStamp now = stampOfStoreFile(kept);
-    if (now.unwrittenSince(keptStamp) ? !FileSystem::getFileSystem()->deleteFile(kept) : now.known)
-        noteOwnLeftover();
+    // link moves only its ctime). Another file put under the name, or bytes written into it, are
+    // another program's, left where they are.
+    const platform::FileStamp now = stampOfStoreFile(keptName);
+    bool gone =
+        now.known && (!now.unwrittenSince(keptStamp) || FileSystem::getFileSystem()->deleteFile(keptName));
+    if (!now.known) {
+        JavaPtr<File> file = jnew<File>(keptName);
+        gone =
+            file->hasUsablePath() && platform::entryState(file->path->val()) == platform::EntryState::Absent;
+    }
+    // One whose removal failed, or that could not be told, stays known by name and stamp and is tried
+    // again (the next save, the end): a look at leftovers would judge the store's previous version
+    // against whatever file now stands as the store, and could take it for another copy.
+    if (gone) keptName = nullptr;
+}
+
+bool RecordStore::removeOwnLeftovers() {
+    // A removal that failed is tried once more: nothing after this looks for the file again.
+    for (int attempt = 0; attempt < 2 && keptName; ++attempt) dropKeptFile();
+    if (keptName) return false;
+    // A store whose file another program wrote since cannot tell its own leftovers from its copies.
+    if (!ownLeftoverMayExist || !isValid || isDeleted || replacedElsewhere || !fileName ||
+        !formatIsWritable())
+        return true;
+    return removeLeftoverTemporaries(nullptr);
 }
 
 bool RecordStore::fileIsGone() const {

@@ -376,6 +376,8 @@ void RecordStore::deleteRecordStore(const JavaPtr<String>& recordStoreName) {
     const int slot = recordStoreIsReferencedLocked(recordStoreName);
     if (slot >= 0) {
         if ((*referencedRecordStores[slot])->isOpen) throw RecordStoreException();
+        // What this run's saves left goes first: once the object leaves, nothing would look for it again.
+        if (!(*referencedRecordStores[slot])->removeOwnLeftovers()) throw RecordStoreException();
         dropped = dropReferencedSlot(slot);
     }
     JavaPtr<StringArray> fileNames, storeNames;
@@ -414,11 +416,7 @@ void RecordStore::tidyUp() {
         droppedListeners.push_back((*held)->listeners);
         (*held)->listeners = nullptr;
         // Nothing a save left stays behind the program: a removal that failed once is tried again.
-        RecordStore& store = **held;
-        store.dropKeptFile();
-        if (store.ownLeftoverMayExist && store.isValid && !store.isDeleted && !store.replacedElsewhere &&
-            store.fileName && store.formatIsWritable())
-            store.removeLeftoverTemporaries(nullptr);
+        (*held)->removeOwnLeftovers();
         dropped.push_back(*held);
         delete held;
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,38 +31,157 @@ protected:
     const std::string theirs = StoreFileBytes(u"s", 1, 40, 1000, 9).record(1, "theirs").bytes();
 };
 
-// The removal of the file a save swapped out fails once; then another program puts its copy back under
-// the store's name, which the next change reads and refuses. The session's own leftover (the store's
-// version before the save) is still the session's to remove: the end, or the next start, leaves their
-// copy alone in the folder, with nothing set aside that no one put there.
+// The removal of the store's previous version (the file a save swapped out and kept) fails once, at the
+// save or at the next change, which finds another program's copy put back under the store's name and
+// refuses. That previous version is still the session's to remove: the end, or the next start, leaves
+// their copy alone in the folder, with nothing set aside that no one put there.
 TEST_F(RecordStoreAttack, AFailedRemovalThenAnotherProgramsCopyLeavesNothingBehind) {
-    for (const bool reopened : {false, true}) {
-        SCOPED_TRACE(reopened ? "the store opened again after the refusal" : "the store closed at once");
+    for (const bool atTheRefusal : {false, true}) {
+        for (const bool reopened : {false, true}) {
+            SCOPED_TRACE(
+                std::string(atTheRefusal ? "the removal at the refusal fails"
+                                         : "the removal at the save fails") +
+                (reopened ? ", the store opened again after the refusal" : ", the store closed at once"));
+            RecordStore::tidyUp();
+            std::filesystem::remove_all(storeDirectory());
+            std::filesystem::create_directories(storeDirectory());
+            JavaPtr<RecordStore> s = open();
+            s->addRecord(byteArray("one"), 0, 3);
+            s->addRecord(byteArray("two"), 0, 3);
+            {
+                testsupport::FileOperationFaults faults;
+                if (!atTheRefusal) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
+                s->setRecord(1, byteArray("again"), 0, 5);
+            }
+            ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"}));
+            writeStoreFile("theirs", theirs);
+            std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_1");
+            {
+                testsupport::FileOperationFaults faults;
+                if (atTheRefusal) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
+                EXPECT_THROW(s->setRecord(1, byteArray("mine"), 0, 4), RecordStoreException);
+                if (atTheRefusal) {
+                    EXPECT_EQ(faults.failures(), 1) << "the removal did not fail";
+                }
+            }
+            s->closeRecordStore();
+            if (reopened) {
+                s = open();
+                s->closeRecordStore();
+            }
+            RecordStore::tidyUp();
+            EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the end";
+            EXPECT_EQ(start().found, RecordStore::Found::Read);
+            EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the next start";
+            EXPECT_EQ(storeFile("rs_1"), theirs);
+        }
+    }
+}
+
+// One file call fails, of any kind, at any point of a session that saves over the kept file, closes or
+// deletes the store and ends: the folder then holds the store (or, deleted, nothing of it) and the backup
+// linked to it, nothing of the saves. The next session of the store finds nothing to set aside either.
+TEST_F(RecordStoreAttack, NoSingleFailedCallLeavesTheKeptFileBehindTheProgram) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    const struct {
+        const char* what;
+        bool deleted;
+    } endings[] = {{"closed", false}, {"deleted", true}};
+    for (const auto& ending : endings) {
+        for (const bool backup : {false, true}) {
+            const auto session = [&](testsupport::FileOperationFaults* faults, Kind kind, int index) {
+                RecordStore::tidyUp();
+                std::filesystem::remove_all(storeDirectory());
+                std::filesystem::create_directories(storeDirectory());
+                JavaPtr<RecordStore> s = open();
+                s->addRecord(byteArray("one"), 0, 3);
+                s->addRecord(byteArray("two"), 0, 3);
+                if (backup)
+                    std::filesystem::create_hard_link(storeDirectory() / "rs_1", storeDirectory() / "backup");
+                if (faults != nullptr) faults->failKindAt(kind, index, EIO);
+                try {
+                    s->setRecord(1, byteArray("again"), 0, 5);
+                } catch (RecordStoreException&) {
+                }
+                s->closeRecordStore();
+                try {
+                    if (ending.deleted) RecordStore::deleteRecordStore(jstr("s"));
+                } catch (RecordStoreException&) {
+                }
+                RecordStore::tidyUp();
+            };
+            for (int k = 0; k < testsupport::FileOperationFaults::kKinds; ++k) {
+                const Kind kind = static_cast<Kind>(k);
+                int calls = 0;
+                {
+                    testsupport::FileOperationFaults counting;
+                    session(&counting, kind, -1);
+                    calls = counting.callsOf(kind);
+                }
+                for (int index = 0; index < calls; ++index) {
+                    SCOPED_TRACE(std::string(ending.what) + (backup ? ", with a backup" : "") + ", call " +
+                                 std::to_string(index) + " of kind " + std::to_string(k) + " failing");
+                    {
+                        testsupport::FileOperationFaults faults;
+                        session(&faults, kind, index);
+                    }
+                    for (const std::string& name : files())
+                        EXPECT_TRUE(name == "rs_1" || name == "backup") << name << " outlived the program";
+                    // The next session: a store of the name again, and nothing set aside by it.
+                    JavaPtr<RecordStore> s = open();
+                    s->addRecord(byteArray("next"), 0, 4);
+                    s->closeRecordStore();
+                    RecordStore::tidyUp();
+                    std::vector<std::string> expected{"rs_1"};
+                    if (backup) expected.insert(expected.begin(), "backup");
+                    EXPECT_EQ(files(), expected) << "after the next session";
+                }
+            }
+        }
+    }
+}
+
+// Between two saves another program writes its bytes into the file a save kept for the next to write
+// over, or puts its own file under that name: the next save writes its file elsewhere, and their bytes
+// stay in the folder, during the run and after its end.
+TEST_F(RecordStoreAttack, AnotherProgramsBytesUnderTheKeptNameAreNeverWrittenOver) {
+    const std::string unnamed = "their own notes, no store at all";
+    const struct {
+        const char* what;
+        bool inPlace;
+        const std::string& bytes;
+    } cases[] = {{"their copy written into the kept file", true, theirs},
+                 {"their copy put under the kept name", false, theirs},
+                 {"their notes written into the kept file", true, unnamed},
+                 {"their notes put under the kept name", false, unnamed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         RecordStore::tidyUp();
         std::filesystem::remove_all(storeDirectory());
         std::filesystem::create_directories(storeDirectory());
         JavaPtr<RecordStore> s = open();
         s->addRecord(byteArray("one"), 0, 3);
         s->addRecord(byteArray("two"), 0, 3);
-        {
-            testsupport::FileOperationFaults faults;
-            faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
-            s->setRecord(1, byteArray("again"), 0, 5);
+        ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"}));
+        if (c.inPlace) {
+            std::ofstream(storeDirectory() / "rs_swap0", std::ios::binary | std::ios::trunc) << c.bytes;
+        } else {
+            writeStoreFile("theirs", c.bytes);
+            std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_swap0");
         }
-        ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"})) << "the removal did not fail";
-        writeStoreFile("theirs", theirs);
-        std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_1");
-        EXPECT_THROW(s->setRecord(2, byteArray("mine"), 0, 4), RecordStoreException);
+        s->setRecord(1, byteArray("again"), 0, 5);
+        const auto kept = [&] {
+            for (const std::string& name : files()) {
+                if (storeFile(name) == c.bytes) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(kept()) << "after the save";
+        s->setRecord(2, byteArray("more"), 0, 4);
+        EXPECT_TRUE(kept()) << "after a second save";
         s->closeRecordStore();
-        if (reopened) {
-            s = open();
-            s->closeRecordStore();
-        }
         RecordStore::tidyUp();
-        EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the end";
-        EXPECT_EQ(start().found, RecordStore::Found::Read);
-        EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the next start";
-        EXPECT_EQ(storeFile("rs_1"), theirs);
+        EXPECT_TRUE(kept()) << "after the end";
     }
 }
 

@@ -253,7 +253,8 @@ TEST_F(CrashSafety, APowerLossAtAnyCallLeavesTheOldStoreOrTheWholeNewOne) {
 
 // A save whose directory sync failed said so; the disk may still name the file it swapped out rs_1. The
 // next save never writes into that file: a power loss at any call of it finds a whole store, as it was
-// before either save or after one of them, never one mixed of two.
+// before either save or after one of them, never one mixed of two. So also when a lasting save came
+// before, whose swapped-out file the failed save wrote over.
 TEST_F(CrashSafety, APowerLossAfterAFailedDirectorySyncNeverMixesTheStore) {
     testsupport::NoHangGuard guard(600);
     using Data = PowerLossDisk::Data;
@@ -264,49 +265,57 @@ TEST_F(CrashSafety, APowerLossAfterAFailedDirectorySyncNeverMixesTheStore) {
     const auto second = [](const JavaPtr<RecordStore>& s) {
         s->setRecord(2, byteArray(std::string(1500, 'S')), 0, 1500);
     };
-    install(m_startFiles);
-    first(RecordStore::openRecordStore(jstr("s"), false));
-    const StoreState afterFirst = restartAndRead("s");
-    install(m_startFiles);
-    JavaPtr<RecordStore> s = RecordStore::openRecordStore(jstr("s"), false);
-    first(s);
-    second(s);
-    const StoreState afterBoth = restartAndRead("s");
-    int calls = 0;
-    {
-        install(m_startFiles);
-        s = RecordStore::openRecordStore(jstr("s"), false);
-        first(s);
-        PowerLossDisk disk(data());
-        second(s);
-        calls = disk.calls();
-    }
-    for (int k = 0; k <= calls; ++k) {
-        std::map<std::string, std::map<std::string, std::string>> images;
-        {
+    for (const bool lastingSaveFirst : {false, true}) {
+        SCOPED_TRACE(lastingSaveFirst ? "after a lasting save" : "the session's first saves");
+        // The store as the session has it before the first save.
+        const auto begin = [&] {
             install(m_startFiles);
-            s = RecordStore::openRecordStore(jstr("s"), false);
+            JavaPtr<RecordStore> s = RecordStore::openRecordStore(jstr("s"), false);
+            if (lastingSaveFirst) s->setRecord(3, byteArray("lasting"), 0, 7);
+            return s;
+        };
+        begin();
+        const StoreState before = restartAndRead("s");
+        first(begin());
+        const StoreState afterFirst = restartAndRead("s");
+        JavaPtr<RecordStore> s = begin();
+        first(s);
+        second(s);
+        const StoreState afterBoth = restartAndRead("s");
+        int calls = 0;
+        {
+            s = begin();
+            first(s);
             PowerLossDisk disk(data());
-            disk.failDirectorySyncs(true);
-            EXPECT_THROW(first(s), RecordStoreFullException) << "the failed sync is said";
-            disk.failDirectorySyncs(false);
-            disk.crashAt(disk.calls() + k);
-            try {
-                second(s);
-            } catch (RecordStoreException&) {
-            }
-            for (Data loss : {Data::Dropped, Data::Kept, Data::Cut, Data::Zeroed}) {
-                for (Names names : {Names::Kept, Names::Reverted}) {
-                    images["data " + std::to_string(static_cast<int>(loss)) + ", names " +
-                           std::to_string(static_cast<int>(names))] = disk.afterPowerLoss(loss, names);
+            second(s);
+            calls = disk.calls();
+        }
+        for (int k = 0; k <= calls; ++k) {
+            std::map<std::string, std::map<std::string, std::string>> images;
+            {
+                s = begin();
+                PowerLossDisk disk(data());
+                disk.failDirectorySyncs(true);
+                EXPECT_THROW(first(s), RecordStoreFullException) << "the failed sync is said";
+                disk.failDirectorySyncs(false);
+                disk.crashAt(disk.calls() + k);
+                try {
+                    second(s);
+                } catch (RecordStoreException&) {
+                }
+                for (Data loss : {Data::Dropped, Data::Kept, Data::Cut, Data::Zeroed}) {
+                    for (Names names : {Names::Kept, Names::Reverted}) {
+                        images["data " + std::to_string(static_cast<int>(loss)) + ", names " +
+                               std::to_string(static_cast<int>(names))] = disk.afterPowerLoss(loss, names);
+                    }
                 }
             }
-        }
-        for (const auto& [variant, image] : images) {
-            install(image);
-            const StoreState found = restartAndRead("s");
-            EXPECT_TRUE(found == m_old || found == afterFirst || found == afterBoth)
-                << "the second save stopped at call " << k << ", " << variant << ": " << found;
+            for (const auto& [variant, image] : images) {
+                install(image);
+                const StoreState found = restartAndRead("s");
+                EXPECT_TRUE(found == before || found == afterFirst || found == afterBoth)
+                    << "the second save stopped at call " << k << ", " << variant << ": " << found;
+            }
         }
     }
 }
