@@ -345,6 +345,9 @@ private:
         JavaPtr<::java::lang::String> temporary;
         JavaPtr<::java::lang::String> target;
         platform::FileStamp made;
+        // The store file and the file swapped out, as the swap (or the rename) left them.
+        platform::FileStamp standing;
+        platform::FileStamp swappedOut;
         StoreFileHeader header;
         WrittenPieces pieces;
     };
@@ -357,7 +360,7 @@ private:
     Swap swapAndCheck(const SaveRead& read, SaveWrite& write, bool& durable);
     // After a swap: the file read, now under swappedOut, is kept for the next save to write over once
     // the directory sync has made the swap lasting, and removed otherwise. Whether the sync succeeded.
-    bool keepOrDrop(const JavaPtr<::java::lang::String>& swappedOut);
+    bool keepOrDrop(const JavaPtr<::java::lang::String>& swappedOut, const platform::FileStamp& out);
     // The kept file open for writing over, while it is still the very file kept, unchanged and with no
     // other name; null otherwise, and then its name goes.
     JavaPtr<::java::io::FileOutputStream> takeKeptFile(JavaPtr<::java::lang::String>& taken);
@@ -402,9 +405,9 @@ private:
     // as read, before the rewrite patched image's copy of it). Null image: the stamp alone.
     bool stillTheFileRead(const platform::FileStamp& read, const std::vector<signed char>& readHead,
                           const JArray<signed char>* image) const;
-    // Whether the file a swap put under swappedOut is the one the rewrite read (imageStamp, or else
-    // the same bytes).
-    bool cameOutAsRead(const JavaPtr<::java::lang::String>& swappedOut,
+    // Whether the file a swap put under swappedOut (stamped out just after) is the one the rewrite read
+    // (imageStamp, or else the same bytes).
+    bool cameOutAsRead(const JavaPtr<::java::lang::String>& swappedOut, const platform::FileStamp& out,
                        const std::vector<signed char>& readHead, const JArray<signed char>* image) const;
     // Whether the file holds the bytes read: readHead, then image's after it.
     static bool sameBytesAs(const JavaPtr<::java::lang::String>& file,

@@ -124,10 +124,11 @@ unsigned long long RecordStore::digestOf(std::initializer_list<std::span<const s
     return XXH3_64bits_digest(&state);
 }
 
-bool RecordStore::cameOutAsRead(const JavaPtr<String>& swappedOut, const std::vector<signed char>& readHead,
+bool RecordStore::cameOutAsRead(const JavaPtr<String>& swappedOut, const platform::FileStamp& out,
+                                const std::vector<signed char>& readHead,
                                 const JArray<signed char>* image) const {
     // The swap itself moves the file's ctime: its identity, size and last write tell it.
-    if (stampOfStoreFile(swappedOut).unwrittenSince(imageStamp)) return true;
+    if (out.unwrittenSince(imageStamp)) return true;
     return sameBytesAs(swappedOut, readHead, image);
 }
 
@@ -527,10 +528,10 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     bool durable = false;
     const Swap swap = s.swapAndCheck(read, write, durable);
     if (swap == Swap::Failed || swap == Swap::Refused) return Rewrite::Failed;
-    if (swap == Swap::Swapped) durable = s.keepOrDrop(write.temporary);
+    if (swap == Swap::Swapped) durable = s.keepOrDrop(write.temporary, write.swappedOut);
     s.version = write.header.version;
     s.lastModified = write.header.lastModified;
-    s.fileStamp = stampOfStoreFile(write.target);
+    s.fileStamp = write.standing.known ? write.standing : stampOfStoreFile(write.target);
     s.written = std::move(write.pieces);
     s.fileDigestKnown = static_cast<bool>(read.image);
     if (!write.target->equals(s.fileName)) {
@@ -660,13 +661,13 @@ RecordStore::Swap RecordStore::swapAndCheck(const SaveRead& read, SaveWrite& wri
         // the wrong moment (put under the temporary name before the swap, or under the store's after
         // it) now stands as the store: it is the newest, to be read and said, never swapped away. The
         // file read, swapped out, is only this store's older version.
-        const platform::FileStamp swappedIn = stampOfStoreFile(target);
-        if (swappedIn.known && write.made.known && !swappedIn.sameFileAs(write.made)) {
-            const platform::FileStamp swappedOut = stampOfStoreFile(temporary);
-            if (swappedOut.sameFileAs(imageStamp)) dropNewFile();
+        write.standing = stampOfStoreFile(target);
+        write.swappedOut = stampOfStoreFile(temporary);
+        if (write.standing.known && write.made.known && !write.standing.sameFileAs(write.made)) {
+            if (write.swappedOut.sameFileAs(imageStamp)) dropNewFile();
             return refuse();
         }
-        if (!cameOutAsRead(temporary, read.readHead, image)) {
+        if (!cameOutAsRead(temporary, write.swappedOut, read.readHead, image)) {
             if (files->exchangeFiles(temporary, target) == 0) {
                 dropNewFile();
             } else {
@@ -698,17 +699,16 @@ RecordStore::Swap RecordStore::swapAndCheck(const SaveRead& read, SaveWrite& wri
     }
     // A file put under the temporary name while this save wrote went in by the rename: it stands as
     // the store now, another program's, to be read and said.
-    const platform::FileStamp renamedIn = stampOfStoreFile(target);
-    if (renamedIn.known && write.made.known && !renamedIn.sameFileAs(write.made)) return refuse();
+    write.standing = stampOfStoreFile(target);
+    if (write.standing.known && write.made.known && !write.standing.sameFileAs(write.made)) return refuse();
     durable = renamed == FileSystem::Change::Done;
     return Swap::Renamed;
 }
 
-bool RecordStore::keepOrDrop(const JavaPtr<String>& swappedOut) {
+bool RecordStore::keepOrDrop(const JavaPtr<String>& swappedOut, const platform::FileStamp& out) {
     FileSystem* files = FileSystem::getFileSystem();
     // Only the very file read is kept or removed; a file put under the name since the swap is left for
     // the next look at leftovers (a save's, or the program's end), which reads it.
-    const platform::FileStamp out = stampOfStoreFile(swappedOut);
     const bool synced = files->syncDirectory();
     if (!out.sameFileAs(imageStamp)) {
         noteOwnLeftover();
