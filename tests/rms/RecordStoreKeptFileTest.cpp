@@ -136,6 +136,8 @@ TEST_F(KeptFiles, AStreamedStoreWritesOverItsKeptFileBesideAnotherStores) {
     b->addRecord(byteArray("b2"), 0, 2);
     a->addRecord(byteArray("four"), 0, 4);
     a->deleteRecord(1);
+    EXPECT_LT(a->getSize(), 1024) << "the large version's bytes stayed behind the shrunk store";
+    EXPECT_TRUE(a->recordsAreWhole());
     a->addRecord(byteArray("five"), 0, 4);
     a->setRecord(2, byteArray(large + "!"), 0, static_cast<int>(large.size()) + 1);
     a->addRecord(byteArray("six"), 0, 3);
