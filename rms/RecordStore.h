@@ -462,6 +462,9 @@ private:
     // file the store lives in nor replacement. A sound copy of the store that no save of it left there
     // is moved aside instead (mayBeAnotherCopy). False when one could not be removed.
     bool removeLeftoverTemporaries(const JavaPtr<::java::lang::String>& replacement);
+    // Whether candidate is the name a store of the registry keeps its previous version under; under the
+    // store lock.
+    static bool keptByAStore(const JavaPtr<::java::lang::String>& candidate);
     // Whether a leftover file is a sound store of this name that no save of it left there.
     bool mayBeAnotherCopy(const JavaPtr<::java::lang::String>& leftover) const;
     // A store living in a temporary file moves to a regular name with its next rewrite.

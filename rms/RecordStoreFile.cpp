@@ -154,14 +154,24 @@ bool RecordStore::stillTheFileRead(const platform::FileStamp& read, const std::v
 
 bool RecordStore::fileIsAsLastSeen(const platform::FileStamp& now, const JArray<signed char>* image) const {
     const bool sameStamp = !fileStamp.known || now == fileStamp;
-    if (image == nullptr) return sameStamp;
+    JavaPtr<JArray<signed char>> head;
+    if (image == nullptr) {
+        // Too large to hold: a mode or a link changed moves only the ctime, and the header, read again,
+        // tells the rest.
+        if (sameStamp || !now.unwrittenSince(fileStamp)) return sameStamp;
+        platform::FileRead outcome;
+        head = readFileBytes(fileName, static_cast<size_t>(headerSize()), outcome);
+        if (!head) return false;
+    }
     // The header this store last read or wrote: a copy of another session of the store differs in
     // version or time even where the file system's times are too coarse to tell.
+    const JArray<signed char>& bytes = image != nullptr ? *image : *head;
     StoreFileHeader header;
     bool whole = false;
-    if (!header.readFrom(image->data, image->length, whole) || !whole || header.version != version ||
+    if (!header.readFrom(bytes.data, bytes.length, whole) || !whole || header.version != version ||
         header.lastModified != lastModified)
         return false;
+    if (image == nullptr) return true;
     // A stamp moves without a write too (a mode or a link changed, the same bytes copied back): taking
     // that for another program's store would throw away the answer being saved.
     return sameStamp || (fileDigestKnown &&
@@ -800,13 +810,23 @@ bool RecordStore::mayBeAnotherCopy(const JavaPtr<String>& leftover) const {
     return !before && !after;
 }
 
+bool RecordStore::keptByAStore(const JavaPtr<String>& candidate) {
+    // What stands under a kept name is that store's to judge: its kept file, or another program's file
+    // it leaves alone.
+    for (int i = 0; i < numReferencedRecordStores; ++i) {
+        const JavaPtr<RecordStore>* held = referencedRecordStores[i];
+        if (held != nullptr && (*held)->keptName && (*held)->keptName->equals(candidate)) return true;
+    }
+    return false;
+}
+
 bool RecordStore::removeLeftoverTemporaries(const JavaPtr<String>& replacement) {
     FileSystem* files = FileSystem::getFileSystem();
     JavaPtr<StringArray> names;
     bool removedAll = files->listFilenames(names);
     for (const JavaPtr<String>& candidate : *names) {
         if (candidate->equals(fileName) || (replacement && candidate->equals(replacement)) ||
-            (keptName && candidate->equals(keptName)))
+            keptByAStore(candidate))
             continue;
         JavaPtr<String> carried;
         if (!isLeftoverOf(candidate, name, carried)) continue;

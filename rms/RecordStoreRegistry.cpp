@@ -387,10 +387,20 @@ void RecordStore::deleteRecordStore(const JavaPtr<String>& recordStoreName) {
         if (storeNames->data[i]->equals(recordStoreName)) carrying.push_back(fileNames->data[i]);
     }
     if (carrying.empty()) throw RecordStoreNotFoundException();
+    FileSystem* files = FileSystem::getFileSystem();
+    // A save's files carrying the name (a killed session's) go first: no start reads them as the store,
+    // but a later store of the name would set them aside as copies of its own, the deleted records kept.
+    JavaPtr<StringArray> names;
+    if (!files->listFilenames(names)) throw RecordStoreException();
+    for (const JavaPtr<String>& candidate : *names) {
+        JavaPtr<String> carried;
+        if (isNumberedName(candidate, kSwapFilePrefix) && isLeftoverOf(candidate, recordStoreName, carried) &&
+            carried->length() != 0 && !files->deleteFile(candidate))
+            throw RecordStoreException();
+    }
     // Every file carrying the name goes, or a leftover one would bring the store back. The scan
     // lists the file that opens first at the front, so going from the back keeps it to the last: a
     // removal that fails (or a crash) leaves the store as it was found, never an older copy of it.
-    FileSystem* files = FileSystem::getFileSystem();
     for (auto file = carrying.rbegin(); file != carrying.rend(); ++file) {
         if (files->deleteFileDurably(*file) != FileSystem::Change::Done) throw RecordStoreException();
     }

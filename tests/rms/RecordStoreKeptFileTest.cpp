@@ -40,7 +40,7 @@ protected:
 // Store "a" keeps rs_swap0; another program then writes its own notes under that name. Store "b"'s
 // first save sweeps the folder for leftovers: it must not take a file standing under a name this run
 // keeps for "a" for a killed program's leftover.
-TEST_F(KeptFiles, DISABLED_AnotherStoresFirstSaveLeavesBytesUnderAKeptNameAlone) {
+TEST_F(KeptFiles, AnotherStoresFirstSaveLeavesBytesUnderAKeptNameAlone) {
     const std::string notes = "their own notes, no store at all";
     for (const bool inPlace : {true, false}) {
         SCOPED_TRACE(inPlace ? "notes written into the kept file" : "notes put under the kept name");
@@ -69,7 +69,7 @@ TEST_F(KeptFiles, DISABLED_AnotherStoresFirstSaveLeavesBytesUnderAKeptNameAlone)
 // A killed session left the store's previous version under rs_swap0. The store is deleted, and a new
 // store of the same name is made and saved, in the same run or the next: nothing of the deleted store
 // outlives the end, and no older version of it is set aside beside the new store.
-TEST_F(KeptFiles, DISABLED_NothingOfADeletedStoreOutlivesANewStoreOfItsName) {
+TEST_F(KeptFiles, NothingOfADeletedStoreOutlivesANewStoreOfItsName) {
     for (const bool sameRun : {true, false}) {
         SCOPED_TRACE(sameRun ? "made again in the same run" : "made again in the next run");
         freshDirectory();
@@ -98,7 +98,7 @@ TEST_F(KeptFiles, DISABLED_NothingOfADeletedStoreOutlivesANewStoreOfItsName) {
 // A store too large to hold in memory is saved through the streams, which tell the file only by its
 // stamp. A mode change or a backup linked to the file moves its ctime without a write: like a store
 // read whole, it must still be saved, not refused as another program's file.
-TEST_F(KeptFiles, DISABLED_AStreamedStoreSavesAfterItsModeOrLinksChanged) {
+TEST_F(KeptFiles, AStreamedStoreSavesAfterItsModeOrLinksChanged) {
     const std::string large(65 * 1024 * 1024, 'z');
     for (const bool link : {false, true}) {
         SCOPED_TRACE(link ? "a backup linked to the store file" : "the store file's mode changed");
