@@ -369,6 +369,8 @@ private:
     void dropKeptFile();
     // Removes the kept file and what a removal that failed this run left; false when one may remain.
     bool removeOwnLeftovers();
+    // Whether nothing stands under the name in the data directory now (a failed look is no answer).
+    static bool nameIsFree(const JavaPtr<::java::lang::String>& storeFile);
     // Whether nothing stands under the store's file name now.
     bool fileIsGone() const;
     // A change refused because the store file went: no other program's file, just none.

@@ -756,13 +756,9 @@ void RecordStore::dropKeptFile() {
     // link moves only its ctime). Another file put under the name, or bytes written into it, are
     // another program's, left where they are.
     const platform::FileStamp now = stampOfStoreFile(keptName);
-    bool gone =
-        now.known && (!now.unwrittenSince(keptStamp) || FileSystem::getFileSystem()->deleteFile(keptName));
-    if (!now.known) {
-        JavaPtr<File> file = jnew<File>(keptName);
-        gone =
-            file->hasUsablePath() && platform::entryState(file->path->val()) == platform::EntryState::Absent;
-    }
+    const bool gone =
+        now.known ? !now.unwrittenSince(keptStamp) || FileSystem::getFileSystem()->deleteFile(keptName)
+                  : nameIsFree(keptName);
     // One whose removal failed, or that could not be told, stays known by name and stamp and is tried
     // again (the next save, the end): a look at leftovers would judge the store's previous version
     // against whatever file now stands as the store, and could take it for another copy.
@@ -780,10 +776,14 @@ bool RecordStore::removeOwnLeftovers() {
     return removeLeftoverTemporaries(nullptr);
 }
 
-bool RecordStore::fileIsGone() const {
-    if (!fileName) return false;
-    JavaPtr<File> file = jnew<File>(fileName);
+bool RecordStore::nameIsFree(const JavaPtr<String>& storeFile) {
+    if (!storeFile) return false;
+    JavaPtr<File> file = jnew<File>(storeFile);
     return file->hasUsablePath() && platform::entryState(file->path->val()) == platform::EntryState::Absent;
+}
+
+bool RecordStore::fileIsGone() const {
+    return nameIsFree(fileName);
 }
 
 bool RecordStore::refuseForRemovedFile() {

@@ -23,6 +23,14 @@ namespace {
 class RecordStoreAttack : public testsupport::StoreFixture {
 protected:
     JavaPtr<RecordStore> open() { return RecordStore::openRecordStore(jstr("s"), true); }
+    // Store "s" with records one and two, alone in a new data directory.
+    JavaPtr<RecordStore> freshStoreOfTwo() {
+        freshDirectory();
+        JavaPtr<RecordStore> s = open();
+        s->addRecord(byteArray("one"), 0, 3);
+        s->addRecord(byteArray("two"), 0, 3);
+        return s;
+    }
     // The next start's look at the store, as the quiz's start makes it.
     RecordStore::StoreDecision start() {
         RecordStore::tidyUp();
@@ -42,12 +50,7 @@ TEST_F(RecordStoreAttack, AFailedRemovalThenAnotherProgramsCopyLeavesNothingBehi
                 std::string(atTheRefusal ? "the removal at the refusal fails"
                                          : "the removal at the save fails") +
                 (reopened ? ", the store opened again after the refusal" : ", the store closed at once"));
-            RecordStore::tidyUp();
-            std::filesystem::remove_all(storeDirectory());
-            std::filesystem::create_directories(storeDirectory());
-            JavaPtr<RecordStore> s = open();
-            s->addRecord(byteArray("one"), 0, 3);
-            s->addRecord(byteArray("two"), 0, 3);
+            JavaPtr<RecordStore> s = freshStoreOfTwo();
             {
                 testsupport::FileOperationFaults faults;
                 if (!atTheRefusal) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
@@ -90,12 +93,7 @@ TEST_F(RecordStoreAttack, NoSingleFailedCallLeavesTheKeptFileBehindTheProgram) {
     for (const auto& ending : endings) {
         for (const bool backup : {false, true}) {
             const auto session = [&](testsupport::FileOperationFaults* faults, Kind kind, int index) {
-                RecordStore::tidyUp();
-                std::filesystem::remove_all(storeDirectory());
-                std::filesystem::create_directories(storeDirectory());
-                JavaPtr<RecordStore> s = open();
-                s->addRecord(byteArray("one"), 0, 3);
-                s->addRecord(byteArray("two"), 0, 3);
+                JavaPtr<RecordStore> s = freshStoreOfTwo();
                 if (backup)
                     std::filesystem::create_hard_link(storeDirectory() / "rs_1", storeDirectory() / "backup");
                 if (faults != nullptr) faults->failKindAt(kind, index, EIO);
@@ -156,12 +154,7 @@ TEST_F(RecordStoreAttack, AnotherProgramsBytesUnderTheKeptNameAreNeverWrittenOve
                  {"their notes put under the kept name", false, unnamed}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordStore::tidyUp();
-        std::filesystem::remove_all(storeDirectory());
-        std::filesystem::create_directories(storeDirectory());
-        JavaPtr<RecordStore> s = open();
-        s->addRecord(byteArray("one"), 0, 3);
-        s->addRecord(byteArray("two"), 0, 3);
+        JavaPtr<RecordStore> s = freshStoreOfTwo();
         ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"}));
         if (c.inPlace) {
             std::ofstream(storeDirectory() / "rs_swap0", std::ios::binary | std::ios::trunc) << c.bytes;

@@ -24,11 +24,6 @@ protected:
     // Large stores live in memory where there is a memory file system.
     KeptFiles() : StoreFixture(true) {}
 
-    void freshDirectory() {
-        RecordStore::tidyUp();
-        std::filesystem::remove_all(storeDirectory());
-        std::filesystem::create_directories(storeDirectory());
-    }
     bool someFileHolds(const std::string& bytes) {
         for (const std::string& name : files()) {
             if (storeFile(name).find(bytes) != std::string::npos) return true;

@@ -253,9 +253,7 @@ TEST_F(Records, ACopyPutUnderTheSavesNameIsNeverWrittenIntoNorRemoved) {
     // step numbered step (0 to 3).
     bool withoutExchange = false;
     auto run = [&](const std::function<void()>& put, int at, int step, Outcome& outcome) {
-        RecordStore::tidyUp();
-        std::filesystem::remove_all(storeDirectory());
-        std::filesystem::create_directories(storeDirectory());
+        freshDirectory();
         JavaPtr<RecordStore> store = open();
         add(store, "one");
         add(store, "two");

@@ -41,6 +41,12 @@ protected:
     std::filesystem::path storeDirectory() const {
         return m_memory.empty() ? data() : std::filesystem::path(m_memory);
     }
+    // The end of the program, then an empty data directory: a new run on a new folder.
+    void freshDirectory() {
+        javax::microedition::rms::RecordStore::tidyUp();
+        std::filesystem::remove_all(storeDirectory());
+        std::filesystem::create_directories(storeDirectory());
+    }
     void writeStoreFile(const std::string& fileName, const std::string& bytes) {
         writeTextFile(storeDirectory() / fileName, bytes);
     }
