@@ -119,6 +119,14 @@ TEST(ContentRules, EachWordingFaultIsReportedAtItsItem) {
                            "c2.txt:1"};
          },
          "c2.txt:1", "\"himself\" after \"she\""},
+        {"an -ing form called no full verb",
+         [](QuizContent& c) { only(c, 4).explanation = "Agreement: \"playing\" alone is no full verb."; },
+         "c4.txt:1", "calls a form \"no full verb\""},
+        {"\"will\" kept out of every if-clause",
+         [](QuizContent& c) {
+             only(c, 10).explanation = "The present simple; \"will\" does not go in the if-clause.";
+         },
+         "c10.txt:1", "keeps \"will\" or \"would\" out of every if-clause"},
     };
     for (const Case& c : cases) {
         QuizContent content = sixteenGoodCategories();
@@ -167,6 +175,14 @@ TEST(ContentRules, FairFormsThatResembleAFaultPass) {
     add(2, {"Complete: \"They asked ___ whether she could drive.\"", "her", "she", "herself", "Objects.",
             "f.txt:15"});
     add(12, {"Complete: \"He showed ___ his medal.\"", "us", "we", "ourselves", "Objects.", "f.txt:16"});
+    // A full verb named as what a modal takes, and "will" or "would" kept out of the sentence's own
+    // if-clause, which a polite "If you will wait ..." does not contradict.
+    add(9, {"Complete: \"She can ___.\"", "swim", "swims", "to swim",
+            "A modal takes a full verb, with no \"to\".", "f.txt:17"});
+    add(10, {"Complete: \"If it ___, we will stay in.\"", "rains", "will rain", "rained",
+             "Here the if-clause takes no \"will\": \"rains\", not \"will rain\".", "f.txt:18"});
+    add(10, {"Complete: \"If I ___ you, I would go.\"", "were", "would be", "am",
+             "An unreal \"if\" takes \"were\", and \"would\" never goes in this if-clause.", "f.txt:19"});
     std::vector<std::string> faults = ContentRules::checkWording(content);
     EXPECT_TRUE(faults.empty()) << faults.front();
 }

@@ -332,6 +332,34 @@ std::vector<const NamedForm*> formsNamedBy(const std::string& title) {
     return named;
 }
 
+// What is wrong with an explanation that states a rule English does not have, or empty. Calling a
+// form "no full verb" contradicts the grammar books, where a full verb is a main verb, as "playing"
+// is in "is playing"; the learner needs what the form lacks. And "will" or "would" is kept out of
+// if-clauses only for a condition like the sentence's: "If you will wait, I'll fetch her" is a
+// polite request, so the rule needs its "here" (or "this").
+std::string ruleWiderThanEnglish(const std::string& explanation) {
+    size_t start = 0;
+    while (start < explanation.size()) {
+        size_t end = explanation.find_first_of(".;:?!", start);
+        if (end == std::string::npos) end = explanation.size();
+        std::vector<std::string> words = wordsOf(explanation.substr(start, end - start));
+        start = end + 1;
+        if (standsIn({"no", "full", "verb"}, words) || standsIn({"not", "a", "full", "verb"}, words))
+            return "the explanation calls a form \"no full verb\", yet a full verb is a main verb, as "
+                   "\"playing\" is in \"is playing\": say what the form needs";
+        auto has = [&](std::initializer_list<const char*> any) {
+            return std::any_of(any.begin(), any.end(), [&](const char* w) {
+                return std::find(words.begin(), words.end(), w) != words.end();
+            });
+        };
+        if (standsIn({"if", "clause"}, words) && has({"will", "would"}) &&
+            has({"not", "no", "never", "doesn't", "don't", "cannot", "can't"}) && !has({"here", "this"}))
+            return "the explanation keeps \"will\" or \"would\" out of every if-clause: say \"here\", as "
+                   "\"If you will wait ...\" asks politely";
+    }
+    return {};
+}
+
 bool printableLatin1(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -484,6 +512,8 @@ std::vector<std::string> ContentRules::checkWording(const QuizContent& content) 
                     fault("the two wrong answers are equal up to case and spaces");
 
                 if (givesAnswerAway(q)) fault("the right answer stands in the question word for word");
+                std::string wider = ruleWiderThanEnglish(q.explanation);
+                if (!wider.empty()) fault(wider);
                 for (const std::string* text : {&q.text, &q.right, &q.explanation}) {
                     std::string disagreement = pronounDisagreement(text == &q.text ? answeredStem(q) : *text);
                     if (!disagreement.empty()) {

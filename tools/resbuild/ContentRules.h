@@ -72,7 +72,9 @@ public:
     // reflexive, possessive, subject or object pronoun, an apostrophe, a passive "be", a question
     // tag or question word). And a category that asks the same right answer against the same two
     // wrong ones, in either order, a third time, in templates and hand-written items alike, unless the
-    // three answers are a closed set asked whole (at/in/on, a/an/the).
+    // three answers are a closed set asked whole (at/in/on, a/an/the). And an explanation that states a
+    // rule wider than English: a form called "no full verb", or "will" or "would" kept out of the
+    // if-clause without "here" or "this".
     static std::vector<std::string> checkWording(const QuizContent& content);
 
     // Every answer that holds one of the forms no learner writes (each a word, or words in a row,
