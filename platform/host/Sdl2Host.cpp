@@ -4,6 +4,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -123,6 +126,8 @@ struct Sdl2Host::Window {
     // may be called any more (its quit would meet the window's errors after it has given Xlib back its
     // own handler, which ends the process).
     bool lostDisplay = false;
+    // The window's X display, when the driver is X11: only the main thread uses it.
+    Display* xDisplay = nullptr;
     // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
     std::vector<uint32_t> shown;
 
@@ -203,6 +208,12 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
         if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11) {
             host->m_boxParent = static_cast<unsigned long>(info.info.x11.window);
             host->m_xWindow = static_cast<unsigned long>(info.info.x11.window);
+            // A thread that wakes the loop through SDL's queue sends an X event itself, and so may be the
+            // one to meet a display's loss inside Xlib; this descriptor keeps the others out of it.
+            host->m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            if (host->m_wakeFd >= 0) w.xDisplay = info.info.x11.display;
+            // The window's DestroyNotify tells of another program destroying it before a request fails.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
     }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
@@ -218,6 +229,7 @@ Sdl2Host::~Sdl2Host() {
     if (m_windowDestroyed && m_window != nullptr) m_window->lostDisplay = true;
     m_tasks.close();
     m_tasks.discardPending();
+    if (m_wakeFd >= 0) close(m_wakeFd);
 }
 
 void Sdl2Host::wake() {
@@ -229,6 +241,12 @@ void Sdl2Host::wake() {
         m_restSignal.notify_one();
     }
     if (m_displayLost || m_wakePending.exchange(true)) return;
+    if (m_window->xDisplay != nullptr) {
+        const uint64_t one = 1;
+        // Only a counter at its maximum refuses, and that wakes the loop as well.
+        [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+        return;
+    }
     SDL_Event event{};
     event.type = m_wakeEvent;
     // A full queue loses this event; the loop still looks at its tasks and frames at the next tilt
@@ -252,13 +270,27 @@ int Sdl2Host::run(HostEvents& events) {
         if (sampling)
             timeout = SDL_TICKS_PASSED(now, w.nextSampleAt) ? 0 : static_cast<int>(w.nextSampleAt - now);
         SDL_Event event;
-        if (!sampling && m_invisibleDriver) {
+        if (w.xDisplay != nullptr) {
+            // SDL's own wait would have the waking threads send X events; the loop waits itself, once
+            // what the display sent so far is handled.
+            bool handled = false;
+            while (SDL_PollEvent(&event) != 0) {
+                handleEvent(&event);
+                handled = true;
+            }
+            if (!handled) {
+                waitForInput(timeout);
+                while (SDL_PollEvent(&event) != 0) handleEvent(&event);
+            }
+        } else if (!sampling && m_invisibleDriver) {
             restUntilRung();
             while (SDL_PollEvent(&event) != 0) handleEvent(&event);
         } else if (SDL_WaitEventTimeout(&event, timeout) != 0) {
             handleEvent(&event);
             while (SDL_PollEvent(&event) != 0) handleEvent(&event);
         }
+        if (m_xErrorPending.load() != 0) settleXError();
+        if (m_windowDestroyed && !m_terminating) endForGoneWindow();
         if (!sampling) {
             // An arrow pressed at rest starts the samples at the usual pace from now.
             w.nextSampleAt = SDL_GetTicks() + kSampleIntervalMs;
@@ -323,6 +355,9 @@ void Sdl2Host::endAfterDisplayLost() {
     }
     std::fprintf(stderr, "quill: the display went away; the program ends\n");
     m_window->lostDisplay = true;
+    // A box started now could not open the display, and those up went with it.
+    m_boxParent = 0;
+    closeNotices();
     // The program ends as when its window is closed, serving the tear-down's tasks without the display.
     if (m_events != nullptr && !m_terminating) {
         m_terminating = true;
@@ -344,33 +379,79 @@ void Sdl2Host::endAfterDisplayLost() {
 
 void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int errorCode) {
     if (windowGone && resource != 0 && resource == m_xWindow.load()) {
-        if (!m_windowDestroyed.exchange(true)) {
-            std::fprintf(stderr, "quill: the window was destroyed by another program; the program ends\n");
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
+        // Said here, where it is known: the loop may be in the middle of a request that waits on the
+        // window, and learns of it when that returns.
+        windowDestroyed();
         return;
+    }
+    // A request on the window's drawable or on another resource of it fails with other codes once the
+    // window is gone: the loop looks at the window before it calls the failure one of its own.
+    if (!m_windowDestroyed) {
+        int none = 0;
+        m_xErrorPending.compare_exchange_strong(none, errorCode);
+        wake();
+    }
+}
+
+void Sdl2Host::windowDestroyed() {
+    if (m_windowDestroyed.exchange(true)) return;
+    m_boxParent = 0;
+    std::fprintf(stderr, "quill: the window was destroyed by another program; the program ends\n");
+    wake();
+}
+
+void Sdl2Host::settleXError() {
+    const int errorCode = m_xErrorPending.exchange(0);
+    if (errorCode == 0 || m_windowDestroyed || m_window->lostDisplay) return;
+    Display* display = m_window->xDisplay;
+    if (display != nullptr) {
+        // A destroyed window fails this request too, and its handler says so; the events read meanwhile
+        // may hold the window's DestroyNotify.
+        XWindowAttributes attributes;
+        if (destroyNoticeQueued() || XGetWindowAttributes(display, m_xWindow.load(), &attributes) == 0) {
+            windowDestroyed();
+            return;
+        }
+        if (m_windowDestroyed) return;
     }
     if (!m_xErrorSaid.exchange(true))
         std::fprintf(stderr, "quill: the display refused a request (X error %d); the program goes on\n",
                      errorCode);
 }
 
+bool Sdl2Host::destroyNoticeQueued() {
+    Display* display = m_window->xDisplay;
+    if (display == nullptr || m_windowDestroyed) return m_windowDestroyed;
+    XEvent event;
+    if (!XCheckTypedWindowEvent(display, m_xWindow.load(), DestroyNotify, &event)) return false;
+    windowDestroyed();
+    return true;
+}
+
+void Sdl2Host::endForGoneWindow() {
+    // Not hidden: that would wait for an unmap that never comes.
+    closeNotices();
+    if (m_events != nullptr && !m_terminating) {
+        m_terminating = true;
+        m_events->terminating();
+    }
+}
+
 void Sdl2Host::hideWindow() {
     // The player has asked the window to go: it goes now, whatever the application's threads are
     // doing, and so do the notices over it; the program ends once its tear-down lets it.
     m_boxParent = 0;
-    SDL_HideWindow(m_window->window);
-    // The library hides only a window on the screen: a minimised one would stay in the task bar until
-    // the program ends. Withdrawn here as well, it leaves the window manager whatever its state.
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!m_window->lostDisplay && SDL_GetWindowWMInfo(m_window->window, &info) &&
-        info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        XWithdrawWindow(display, info.info.x11.window, DefaultScreen(display));
-        XFlush(display);
+    Window& w = *m_window;
+    if (w.xDisplay != nullptr) {
+        // Withdrawn, it leaves the window manager whatever its state (a minimised window would stay in
+        // the task bar). Not through the library's hide, which waits for the unmap: a window another
+        // program destroys meanwhile never sends one.
+        if (!m_windowDestroyed && !w.lostDisplay) {
+            XWithdrawWindow(w.xDisplay, m_xWindow.load(), DefaultScreen(w.xDisplay));
+            XFlush(w.xDisplay);
+        }
+    } else if (!m_windowDestroyed && !w.lostDisplay) {
+        SDL_HideWindow(w.window);
     }
     closeNotices();
 }
@@ -380,6 +461,14 @@ void Sdl2Host::closeNotices() {
     m_noticesClosed = true;
     for (const std::unique_ptr<MessageBoxProcess>& box : m_noticeBoxes) box->end();
     m_noticeBoxes.clear();
+}
+
+void Sdl2Host::waitForInput(int timeoutMs) {
+    pollfd watched[2] = {{m_wakeFd, POLLIN, 0}, {ConnectionNumber(m_window->xDisplay), POLLIN, 0}};
+    // An interrupted wait only comes back early.
+    poll(watched, 2, timeoutMs);
+    uint64_t rung = 0;
+    [[maybe_unused]] const ssize_t drained = read(m_wakeFd, &rung, sizeof rung);
 }
 
 void Sdl2Host::restUntilRung() {
@@ -407,6 +496,14 @@ void Sdl2Host::handleEvent(const void* raw) {
                 m_events->terminating();
             }
             break;
+        case SDL_SYSWMEVENT: {
+            const SDL_SysWMmsg* message = event.syswm.msg;
+            if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+                message->msg.x11.event.type == DestroyNotify &&
+                message->msg.x11.event.xdestroywindow.window == m_xWindow.load())
+                windowDestroyed();
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !m_paused && input) {
                 m_paused = true;
@@ -523,6 +620,7 @@ void Sdl2Host::deliverTilt() {
 void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool copyShown) {
     Window& w = *m_window;
     ++m_handOver.frames;
+    if (m_windowDestroyed || w.lostDisplay) return;
     const auto rowWords = static_cast<size_t>(width);
     int first = 0;
     int last = height - 1;
@@ -563,6 +661,8 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
 void Sdl2Host::render() {
     Window& w = *m_window;
     m_needsRender = false;
+    // A window gone since the events were read is not drawn into: the GL driver stalls on it.
+    if (w.lostDisplay || destroyNoticeQueued()) return;
     if (!m_windowShown) {
         // A window the player has closed before it came up stays away.
         if (m_terminating || (w.texture == nullptr && !m_showPlainBackground)) return;
@@ -577,6 +677,8 @@ void Sdl2Host::render() {
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
     if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+    // The drawing above is only queued: the driver meets the window at the present, looked at again.
+    if (destroyNoticeQueued()) return;
     SDL_RenderPresent(w.renderer);
     ++m_handOver.presents;
 }
@@ -634,7 +736,7 @@ bool Sdl2Host::showIcon(const std::vector<std::string>& paths) {
     if (icons->empty()) return false;
     runOnMain(
         [this, icons] {
-            if (m_window->lostDisplay) return;
+            if (m_window->lostDisplay || m_windowDestroyed) return;
             // The desktop picks the size it needs from all of them (a title bar, a task bar, a
             // switcher); without X, the window gets the largest.
             const auto largest = std::max_element(
@@ -700,7 +802,7 @@ bool Sdl2Host::openUrl(const std::string& url) {
 std::vector<uint32_t> Sdl2Host::readWindowPixels(int& width, int& height) {
     width = 0;
     height = 0;
-    if (!isMainThread()) return {};
+    if (!isMainThread() || m_windowDestroyed || m_window->lostDisplay) return {};
     Window& w = *m_window;
     int outputWidth = 0;
     int outputHeight = 0;

@@ -77,8 +77,9 @@ public:
     // the process; never returns.
     [[noreturn]] void endAfterDisplayLost();
     // From Xlib's handler of a failed request (any thread inside Xlib): a request on the window that
-    // another program destroyed ends the program as a close of the window does; any other failure is
-    // said once and the program goes on.
+    // another program destroyed ends the program as a close of the window does. Any other failure is
+    // weighed by the loop: one that came of the window's going is part of that end, the rest is said
+    // once and the program goes on.
     void xRequestFailed(bool windowGone, unsigned long resource, int errorCode);
 
     // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
@@ -104,7 +105,19 @@ private:
     explicit Sdl2Host(const Sdl2HostOptions& options);
 
     void wake();
+    // Main thread, X11: sleeps until wake() rings, the display has something to read, or timeoutMs has
+    // passed. Only the main thread enters Xlib: the others wake it through a descriptor of its own.
+    void waitForInput(int timeoutMs);
     void handleEvent(const void* event);
+    // Main thread: once the window is known gone, the application is told to end, and nothing is done to
+    // the window again.
+    void endForGoneWindow();
+    // Any thread: another program destroyed the window; said once.
+    void windowDestroyed();
+    // Main thread: decides a failed request left for the loop (see xRequestFailed).
+    void settleXError();
+    // Main thread, X11: whether another program destroyed the window, from the display's events so far.
+    bool destroyNoticeQueued();
     void deliverTilt();
     // Sleeps until wake() rings or the rest wait has passed, without SDL's events.
     void restUntilRung();
@@ -112,7 +125,8 @@ private:
     // that record over itself.
     void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);
     void render();
-    // Main thread: the window leaves the screen at the player's close, its notices with it.
+    // Main thread: the window leaves the screen at the player's close, its notices with it. A window
+    // already gone is left alone.
     void hideWindow();
     void closeNotices();
 
@@ -123,6 +137,8 @@ private:
     UrlOpener m_urlOpener;
     const std::thread::id m_mainThread;
     uint32_t m_wakeEvent = 0;
+    // On X11 the loop sleeps on this (an eventfd) beside the display's connection.
+    int m_wakeFd = -1;
     // Set while a wake event waits in SDL's queue, so that a burst of posts sends one.
     std::atomic<bool> m_wakePending{false};
     // A driver that shows nothing (offscreen, dummy) has no way for SDL to sleep until an event: its
@@ -154,6 +170,8 @@ private:
     // it.
     std::atomic<unsigned long> m_xWindow{0};
     std::atomic<bool> m_windowDestroyed{false};
+    // A failed request not yet weighed, by its error code (0: none).
+    std::atomic<int> m_xErrorPending{0};
     std::atomic<bool> m_xErrorSaid{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};

@@ -1,75 +1,173 @@
 #!/bin/sh
-# The X server ended under the program in the middle of a test: the program ends as when its window is
-# closed (the tear-down runs, the progress stays saved), with exit status 5 and one line on stderr, and
-# is not killed by a signal. With a fourth argument "window", another program destroys the window instead:
-# the program ends as after a close, with exit status 0. Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR
-# [window]; needs Xvfb and xdotool.
-quill=$1 bundle=$2 work=$3 what=${4:-display}
+# The window's end, whatever ends it, at random moments: the X server ends under the program ("display"),
+# or another program destroys its window ("window"), while a transition animates after an answer (with and
+# without busy loops on every core) or while a notice's box is up. Each time the program ends as when its
+# window is closed: the tear-down runs within its limit, exit status 5 ("display") or 0 ("window") and one
+# line on stderr, no process of it or of its boxes left, and the answers given found at the next start.
+# Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR [display|window] [RUNS]; needs Xvfb, openbox and xdotool.
+# QUILL_TEST_SEED repeats a run's moments (each run prints its seed).
+quill=$1 bundle=$2 work=$3 what=${4:-display} runs=${5:-6}
 rm -rf "$work" && mkdir -p "$work" || exit 1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
+for tool in Xvfb openbox xdotool perl; do
+    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
+done
 failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+echo "seed $seed"
+# moment I: run I's random wait before the end, in seconds (0 to 1.5).
+moment() {
+    awk -v seed="$seed" -v i="$1" 'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * 1.5 }'
+}
 
 . "$(dirname "$0")/private-display.sh"
-start_private_display "$work" || exit 1
-
-# The driver's GL libraries keep what they allocate until the process ends: the leak check is the
-# headless runs'.
-DISPLAY=:$n ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" XDG_RUNTIME_DIR="$work" \
-    "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/out" 2>"$work/err" &
-pid=$!
-DISPLAY=:$n timeout 120 xdotool search --sync --name '^Quill$' >/dev/null
-# New Test, then the first answer, which the quiz saves at once; tried again until the progress store
-# changes (a slow start-up loses the first clicks). The wait is long only to ride out a loaded machine.
-# The window is looked up at each try, as a search dies of a window that goes while it looks.
-saved() { cat "$work"/data/rs_* 2>/dev/null | cksum; }
-before=$(saved)
-tries=0
-while [ "$(saved)" = "$before" ] && [ $tries -lt 60 ]; do
-    window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>/dev/null | head -1)
-    DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
-    sleep 1
-    DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
-    sleep 2
-    tries=$((tries + 1))
-done
-# The save is a rename: whatever is there now is the whole record.
-sleep 1
+. "$(dirname "$0")/busy-loops.sh"
 if [ "$what" = window ]; then
-    # As a client that destroys windows does: no request to the window manager, the window just goes.
-    DISPLAY=:$n xdotool search --name '^Quill$' windowclose
     want_status=0 want_line="quill: the window was destroyed by another program; the program ends"
 else
-    kill -TERM $xvfb
-    wait $xvfb
     want_status=5 want_line="quill: the display went away; the program ends"
 fi
-(sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
-guard=$!
-wait $pid
-status=$?
-kill $guard 2>/dev/null
-[ "$what" = window ] && kill -TERM $xvfb && wait $xvfb
-grep -v "no audio device" "$work/err" >"$work/err-lines"
-lines=$(wc -l <"$work/err-lines")
-if [ $status -ne $want_status ] || [ "$lines" -ne 1 ] || ! grep -qxF "$want_line" "$work/err-lines"; then
-    echo "FAIL exit $status (want $want_status, no signal), $lines lines on stderr (want only \"$want_line\"):"
-    cat "$work/err"
-    failures=$((failures + 1))
-fi
+wm= xvfb=
+trap 'kill $wm $xvfb $busy_loops 2>/dev/null' EXIT
 
-# The answers given are found at the next start: one to three in the test.
-found=0
-for counter in test-right test-wrong; do
-    for count in 1 2 3; do
-        printf 'wait-state MAIN_MENU\nexpect %s %d\nquit\n' $counter $count >"$work/check.txt"
-        if "$quill" --headless --scale 1 --bundle "$bundle" --data "$work/data" --script "$work/check.txt" \
-            >/dev/null 2>"$work/check-err"; then
-            found=1
+# The processes of run NAME (the program and its boxes carry the mark) still there.
+left() {
+    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$1-$$" /proc/[0-9]*/environ 2>/dev/null |
+        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
+}
+# gone_within SECONDS NAME: nothing of run NAME in two scans a second apart (a process in the middle of its
+# exit has no environment to match), at most SECONDS of the clock.
+gone_within() {
+    limit=$(($(date +%s) + $1))
+    while [ "$(date +%s)" -lt $limit ]; do
+        if [ -z "$(left "$2")" ]; then
+            sleep 1
+            [ -z "$(left "$2")" ] && return 0
         fi
+        sleep 0.1
     done
+    return 1
+}
+# counted COUNTER DATA: the counter as the next start finds it (an expectation it fails names it).
+counted() {
+    printf 'wait-state MAIN_MENU\nexpect %s -1\nquit\n' "$1" >"$work/check.txt"
+    "$quill" --headless --scale 1 --bundle "$bundle" --data "$2" --script "$work/check.txt" >"$work/check-out" \
+        2>&1
+    sed -n "s/.*expected $1 -1, found \([0-9]*\).*/\1/p" "$work/check-out" | head -1
+}
+saved() { cat "$1"/rs_* 2>/dev/null | cksum; }
+
+run=1
+while [ $run -le "$runs" ]; do
+    # Each third run has a notice's box up (a damaged store set aside at the first menu), each third
+    # busy loops beside it.
+    case $((run % 3)) in
+        0) kind=box ;;
+        1) kind=transition ;;
+        2) kind=busy ;;
+    esac
+    name=$what-$run data="$work/data-$run" wait=$(moment $run)
+    mkdir -p "$data"
+    if [ $kind = box ]; then
+        printf 'not a record store' >"$data/rs_1" && touch -d '1 minute ago' "$data/rs_1"
+    fi
+    if [ $kind = busy ]; then
+        start_busy_loops "$(nproc)"
+        trap 'kill $wm $xvfb $busy_loops 2>/dev/null' EXIT
+    fi
+    start_private_display "$work" || exit 1
+    start_window_manager "$work" || exit 1
+    # The driver's GL libraries keep what they allocate until the process ends: the leak check is the
+    # headless runs'.
+    env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:symbolize=0" \
+        "$quill" --scale 1 --bundle "$bundle" --data "$data" >"$work/$name.out" 2>"$work/$name.err" &
+    pid=$!
+    # Asked again when it fails: a search dies of a window that goes while it looks.
+    window= tries=0
+    while [ -z "$window" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
+        window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>"$work/$name.search" | head -1)
+        tries=$((tries + 1))
+        [ -z "$window" ] && sleep 0.1
+    done
+    answered=0
+    if [ -z "$window" ]; then
+        fail "$name: no window came up: $(cat "$work/$name.search")"
+        cat "$work/$name.err"
+        kill -KILL $pid $wm $xvfb $busy_loops 2>/dev/null
+        wait $xvfb
+        busy_loops=
+        run=$((run + 1))
+        continue
+    fi
+    if [ $kind = box ]; then
+        tries=0
+        until pgrep -P $pid -f -- --message-box >/dev/null || [ $tries -gt 600 ]; do
+            tries=$((tries + 1))
+            sleep 0.1
+        done
+        pgrep -P $pid -f -- --message-box >/dev/null || fail "$name: no box came up"
+    else
+        # New Test, then the first answer, which the quiz saves at once; tried again until the progress
+        # store changes (a slow start-up loses the first clicks).
+        before=$(saved "$data")
+        tries=0
+        while [ "$(saved "$data")" = "$before" ] && [ $tries -lt 60 ]; do
+            DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
+            sleep 1
+            DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
+            sleep 2
+            tries=$((tries + 1))
+        done
+        [ "$(saved "$data")" != "$before" ] && answered=1
+        # One more answer: the transition to the next question animates while the window goes.
+        DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
+    fi
+    sleep "$wait"
+    start=$(date +%s)
+    if [ "$what" = window ]; then
+        # As a client that destroys windows does: no request to the window manager, the window just goes.
+        DISPLAY=:$n xdotool windowclose "$window"
+    else
+        kill -TERM $xvfb
+        wait $xvfb
+    fi
+    # Only a hang takes this long.
+    (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
+    guard=$!
+    wait $pid
+    status=$?
+    took=$(($(date +%s) - start))
+    kill $guard 2>/dev/null
+    kill $wm 2>/dev/null
+    [ "$what" = window ] && kill -TERM $xvfb && wait $xvfb
+    wm= xvfb=
+    [ $kind = busy ] && kill $busy_loops 2>/dev/null && busy_loops=
+    echo "$name: $kind, ended after ${wait}s, exit $status ${took}s later"
+    # The program's one limit runs from the end to its exit (30 s); what it takes past that, with a
+    # margin for a loaded machine, is a limit started late or never.
+    [ $took -le 45 ] || fail "$name: the program ended ${took}s after the end, past its 30 s limit"
+    # The box's notice is said on stderr as well.
+    grep -v -e "no audio device" -e "is damaged: it is kept as" "$work/$name.err" >"$work/$name.lines"
+    lines=$(wc -l <"$work/$name.lines")
+    if [ $status -ne $want_status ] || [ "$lines" -ne 1 ] || ! grep -qxF "$want_line" "$work/$name.lines"; then
+        fail "$name: exit $status (want $want_status), $lines lines on stderr (want only \"$want_line\"):"
+        cat "$work/$name.err"
+    fi
+    gone_within 60 "$name" || fail "$name: processes left after the program ended: $(left "$name" | tr '\n' ' ')"
+    if [ $answered -eq 1 ]; then
+        # The save is a rename: whatever is there is a whole record, with the answer given.
+        right=$(counted test-right "$data")
+        wrong=$(counted test-wrong "$data")
+        [ $((${right:-0} + ${wrong:-0})) -ge 1 ] ||
+            fail "$name: the answer given was not found at the next start (right '$right', wrong '$wrong')"
+    elif [ $kind != box ]; then
+        fail "$name: no answer was saved before the end"
+    fi
+    run=$((run + 1))
 done
-if [ $found -ne 1 ]; then
-    echo "FAIL the answers given before the display went away were not found at the next start"
-    failures=$((failures + 1))
-fi
+echo "$failures of $runs runs failed (seed $seed)"
 [ $failures -eq 0 ]
