@@ -1,28 +1,41 @@
 # Sourced by the scripts that need an X display of their own: start_private_display WORK [SCREEN [OPTION...]]
-# starts Xvfb (SCREEN: its size and depth, 1024x768x24 by default; OPTIONs: more of the server's own) on a
-# display number the server picks itself (two tests started at once never share one, and ending one's
-# server never ends the other's), and sets n (the number) and xvfb (the server's process). The screen's
-# pixels are kept in WORK/Xvfb_screen0, where screen_pixels reads them.
+# starts Xvfb (SCREEN: its size and depth, 1024x768x24 by default; OPTIONs: more of the server's own) and
+# sets n (the display's number) and xvfb (the server's process). The number is drawn at random from a wide
+# range, not the lowest free one: a server another test is ending may still answer on its number after it
+# has given up its lock, and a client of a new server that took that number would reach the old one. The
+# screen's pixels are kept in WORK/Xvfb_screen0, where screen_pixels reads them.
 start_private_display() {
     display_work=$1 display_screen=${2:-1024x768x24}
     shift $(($# < 2 ? $# : 2))
-    rm -f "$display_work/display"
-    Xvfb -displayfd 3 -screen 0 "$display_screen" -nolisten tcp -fbdir "$display_work" "$@" \
-        3>"$display_work/display" >"$display_work/xvfb.log" 2>&1 &
-    xvfb=$!
-    tries=0
-    # The number is written once the server takes connections.
-    until [ -s "$display_work/display" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 600 ] || ! kill -0 $xvfb 2>/dev/null; then
-            echo "FAIL Xvfb did not start"
-            cat "$display_work/xvfb.log"
-            kill $xvfb 2>/dev/null
-            return 1
+    attempts=0
+    while [ $attempts -lt 20 ]; do
+        attempts=$((attempts + 1))
+        n=$(($(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 1000))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 "$display_screen" -nolisten tcp -fbdir "$display_work" "$@" \
+            >"$display_work/xvfb.log" 2>&1 &
+        xvfb=$!
+        tries=0
+        # Ready once it answers; a server that cannot take the number ends at once.
+        until DISPLAY=:$n xdpyinfo >/dev/null 2>&1; do
+            tries=$((tries + 1))
+            if [ $tries -gt 600 ] || ! kill -0 $xvfb 2>/dev/null; then
+                kill $xvfb 2>/dev/null
+                wait $xvfb 2>/dev/null
+                xvfb=
+                break
+            fi
+            sleep 0.1
+        done
+        # The lock names the server that holds the number: this one, not another that took it first.
+        if [ -n "$xvfb" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ]; then
+            return 0
         fi
-        sleep 0.1
+        [ -n "$xvfb" ] && kill $xvfb 2>/dev/null && wait $xvfb 2>/dev/null
     done
-    n=$(head -n 1 "$display_work/display")
+    echo "FAIL Xvfb did not start"
+    cat "$display_work/xvfb.log"
+    return 1
 }
 
 # start_window_manager WORK: starts openbox on display :n and waits until it manages windows; sets wm (its
