@@ -58,7 +58,6 @@ counted() {
         2>&1
     sed -n "s/.*expected $1 -1, found \([0-9]*\).*/\1/p" "$work/check-out" | head -1
 }
-saved() { cat "$1"/rs_* 2>/dev/null | cksum; }
 
 run=1
 while [ $run -le "$runs" ]; do
@@ -86,16 +85,10 @@ while [ $run -le "$runs" ]; do
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:symbolize=0" \
         "$quill" --scale 1 --bundle "$bundle" --data "$data" >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
-    # Asked again when it fails: a search dies of a window that goes while it looks.
-    window= tries=0
-    while [ -z "$window" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
-        window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>"$work/$name.search" | head -1)
-        tries=$((tries + 1))
-        [ -z "$window" ] && sleep 0.1
-    done
+    wait_window $pid
     answered=0
     if [ -z "$window" ]; then
-        fail "$name: no window came up: $(cat "$work/$name.search")"
+        fail "$name: no window came up"
         cat "$work/$name.err"
         kill -KILL $pid $wm $xvfb $busy_loops 2>/dev/null
         wait $xvfb
@@ -111,18 +104,7 @@ while [ $run -le "$runs" ]; do
         done
         pgrep -P $pid -f -- --message-box >/dev/null || fail "$name: no box came up"
     else
-        # New Test, then the first answer, which the quiz saves at once; tried again until the progress
-        # store changes (a slow start-up loses the first clicks).
-        before=$(saved "$data")
-        tries=0
-        while [ "$(saved "$data")" = "$before" ] && [ $tries -lt 60 ]; do
-            DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
-            sleep 1
-            DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
-            sleep 2
-            tries=$((tries + 1))
-        done
-        [ "$(saved "$data")" != "$before" ] && answered=1
+        answer_until_saved "$window" "$data" && answered=1
         # One more answer: the transition to the next question animates while the window goes.
         DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
     fi

@@ -17,24 +17,10 @@ DISPLAY=:$n XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:
     strace -f -qq -o "$work/trace" -e trace=connect,close,clone,clone3,read,write,readv,writev,recvmsg,sendmsg \
     "$quill" --scale 1 --bundle "$bundle" --data "$work/data" >"$work/out" 2>"$work/err" &
 tracer=$!
-window= tries=0
-while [ -z "$window" ] && kill -0 $tracer 2>/dev/null && [ $tries -lt 1200 ]; do
-    window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>/dev/null | head -1)
-    tries=$((tries + 1))
-    [ -z "$window" ] && sleep 0.1
-done
+wait_window $tracer
 [ -n "$window" ] || { echo "FAIL no window came up"; cat "$work/err"; kill $tracer; exit 1; }
 # New Test and a few answers, each a transition painted while the loop waits for events; then a rest.
-saved() { cat "$work"/data/rs_* 2>/dev/null | cksum; }
-before=$(saved)
-tries=0
-while [ "$(saved)" = "$before" ] && [ $tries -lt 60 ]; do
-    DISPLAY=:$n xdotool mousemove --window "$window" 159 200 click 1
-    sleep 1
-    DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
-    sleep 2
-    tries=$((tries + 1))
-done
+answer_until_saved "$window" "$work/data" || { echo "FAIL no answer was saved: the session was not played"; kill $tracer; exit 1; }
 for answer in 1 2 3; do
     DISPLAY=:$n xdotool mousemove --window "$window" 200 163 click 1
     sleep 1
@@ -46,7 +32,6 @@ guard=$!
 wait $tracer
 status=$?
 kill $guard 2>/dev/null
-[ "$(saved)" != "$before" ] || { echo "FAIL no answer was saved: the session was not played"; exit 1; }
 [ $status -eq 0 ] || { echo "FAIL exit $status"; cat "$work/err"; exit 1; }
 
 # Threads are the clones made with CLONE_THREAD; the display's connections are the sockets connected to

@@ -38,6 +38,34 @@ start_private_display() {
     return 1
 }
 
+# wait_window PID: waits (two minutes at most) for the window of the program PID to come up on display :n
+# and sets window, empty when it did not come or the program ended. Asked again when it fails: a search
+# dies of a window that goes while it looks.
+wait_window() {
+    window= tries=0
+    while [ -z "$window" ] && kill -0 "$1" 2>/dev/null && [ $tries -lt 1200 ]; do
+        window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>/dev/null | head -1)
+        tries=$((tries + 1))
+        [ -z "$window" ] && sleep 0.1
+    done
+}
+
+# answer_until_saved WINDOW DATA: New Test, then the first answer, which the quiz saves at once; tried again
+# until the progress store in DATA changes (a slow start-up loses the first clicks), a minute of tries at
+# most. True when it changed.
+answer_until_saved() {
+    answer_before=$(cat "$2"/rs_* 2>/dev/null | cksum)
+    tries=0
+    while [ "$(cat "$2"/rs_* 2>/dev/null | cksum)" = "$answer_before" ] && [ $tries -lt 60 ]; do
+        DISPLAY=:$n xdotool mousemove --window "$1" 159 200 click 1
+        sleep 1
+        DISPLAY=:$n xdotool mousemove --window "$1" 200 163 click 1
+        sleep 2
+        tries=$((tries + 1))
+    done
+    [ "$(cat "$2"/rs_* 2>/dev/null | cksum)" != "$answer_before" ]
+}
+
 # start_window_manager WORK: starts openbox on display :n and waits until it manages windows; sets wm (its
 # process).
 start_window_manager() {
