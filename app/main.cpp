@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/DataFolderNotice.h"
 #include "app/ProgramOptions.h"
 #include "app/QuizScriptSteps.h"
 #include "app/ScriptRunner.h"
@@ -292,35 +293,35 @@ int main(int argc, char** argv) {
             return ScriptRunner::kFailed;
         }
     }
+    platform::FileSystemPathFailure pathFailure;
     if (!platform::setUpFileSystemPaths(
             options.bundleDirectory.empty() ? nullptr : options.bundleDirectory.c_str(),
-            options.dataDirectory.empty() ? nullptr : options.dataDirectory.c_str(), error)) {
-        const bool bundle = error.rfind("the bundle", 0) == 0;
+            options.dataDirectory.empty() ? nullptr : options.dataDirectory.c_str(), pathFailure)) {
         // The folder's path and the system's reason are for stderr; the player is told what to do.
-        return failLaunch(
-            options, error,
-            bundle ? std::string("Quill cannot start: its files are missing.\n\nInstall Quill again, or, if "
-                                 "you built it yourself, start the quill program the build made: its "
-                                 "files are beside it.")
-                   : std::string("Quill cannot start: it has no folder to keep your progress in.\n\n"
-                                 "Start it with --data and a folder you can write to, or free some "
-                                 "space."));
+        if (pathFailure.directory == platform::FileSystemPathFailure::Directory::Bundle)
+            return failLaunch(options, pathFailure.reason,
+                              "Quill cannot start: its files are missing.\n\nInstall Quill again, or, if you "
+                              "built it yourself, start the quill program the build made: its files are "
+                              "beside it.");
+        return failLaunch(options, pathFailure.reason,
+                          DataFolderNotice::text(DataFolderNotice::Step::Make,
+                                                 DataFolderNotice::causeOf(pathFailure.error)));
     }
     // Held for the whole run: a second copy on the same saved files would find its record stores
     // locked and show an empty profile, so it is refused here with the reason instead.
     platform::DirectoryLock dataLock;
     const char* dataDirectory = *_savePathIs != 0 ? _savePathIs : "/";
     if (!dataLock.acquire(dataDirectory)) {
-        if (errno == EWOULDBLOCK)
+        const int lockError = errno;
+        if (lockError == EWOULDBLOCK)
             return failLaunch(
                 options, std::string("the data directory ") + dataDirectory + " is in use by another quill",
                 "Quill is already running: your progress is open in another Quill window.\n\nUse that "
                 "window, or close it and start Quill again.");
-        const std::string reason = std::strerror(errno);
-        return failLaunch(options,
-                          std::string("cannot lock the data directory ") + dataDirectory + ": " + reason,
-                          "Quill cannot start: the folder with your progress cannot be used.\n\nStart it "
-                          "with --data and a folder you can write to.");
+        return failLaunch(
+            options,
+            std::string("cannot lock the data directory ") + dataDirectory + ": " + std::strerror(lockError),
+            DataFolderNotice::text(DataFolderNotice::Step::Lock, DataFolderNotice::causeOf(lockError)));
     }
     platform::DeviceProfile profile = profileFor(options.device, options.scale);
     profile.screenModeWidth = options.widthPoints * options.scale;

@@ -987,13 +987,15 @@ public:
     int last_store_read_error = 0;
     // With Damaged, the damaged files; with Empty, the empty ones.
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_files;
+    // With Damaged, those of the files that are no store at all (another program's, not damage).
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_not_stores;
     // With Read, the files of the same store found beside the one read, to be kept aside: written
     // earlier, holding the same bytes, and damaged.
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_older;
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_duplicates;
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_damaged_copies;
     JavaPtr<::java::lang::String> last_store_read_file;
-    // With Unreadable for a file still being written, how long until it has settled.
+    // With Unreadable for files not yet settled, how long until the last has.
     long long last_store_settles_in_ns = 0;
 
     // "topics.dat" into categoryStrings, subsectionStrings and fresh practicedDBs; the start-up step
@@ -1340,8 +1342,10 @@ public:
     bool progress_store_damaged = false;
     // The store is sound but its record is of no use to this version: it moves aside all the same.
     bool progress_record_unusable = false;
-    // The files a read found damaged and that are still to be set aside.
+    // The files a read found damaged and that are still to be set aside, and which of them are no
+    // store at all.
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> progress_damaged_files;
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> progress_not_store_files;
     // The first load could not read the progress store (not a damage: a file that would not open, a
     // read that failed, memory that ran out): no save writes over it, and each reads it again first.
     bool progress_store_held = false;

@@ -111,15 +111,48 @@ std::string dataDirectory() {
     return _savePathIs != nullptr ? _savePathIs : "the data directory";
 }
 
+// Whether the data folder has become a regular file (a player's or a tool's doing): every store call
+// then fails, with ENOTDIR, or, caught in the middle of a read, as a file removed.
+bool dataFolderIsAFile(int error) {
+    return (error == ENOTDIR || error == platform::kFileRemoved) && _savePathIs != nullptr &&
+           platform::isRegularFile(_savePathIs);
+}
+
 std::string reasonFor(int error) {
     if (error == EWOULDBLOCK) return "the folder was made anew and another quill uses it";
+    if (dataFolderIsAFile(error)) return "the data directory is a file now, not a folder";
     return error != 0 ? platform::fileFailureText(error) : "the record store refused it";
 }
 
-// Save failures that have no errno of their own.
-constexpr int32_t kSaveHeld = -1;
-constexpr int32_t kRecordNotMade = -2;
-constexpr int32_t kNoReasonKnown = -3;
+// Save failures that have no errno of their own, apart from the codes of FileOperations.h: each kind
+// is said once, and picks what the player is told.
+constexpr int32_t kSaveHeld = -101;
+constexpr int32_t kRecordNotMade = -102;
+constexpr int32_t kNoReasonKnown = -103;
+constexpr int32_t kFolderIsAFile = -104;
+
+// The line for a save that failed with error: what happened, and what the next save does about it.
+std::string saveFailureLine(int error) {
+    const std::string failed = "the progress could not be saved in " + dataDirectory() + ": ";
+    if (dataFolderIsAFile(error))
+        return "the progress is not saved: the data directory " + dataDirectory() +
+               " is a file now, not a folder; every save tries again, and once the file is moved away "
+               "the next one makes the folder again and writes the game anew";
+    // The next save finds the store gone, makes what went again, and writes the game as it stands.
+    if (error == platform::kFileRemoved && _savePathIs != nullptr &&
+        platform::entryState(_savePathIs) == platform::EntryState::Absent)
+        return "the progress could not be saved: the data directory " + dataDirectory() +
+               " was removed while the store file in it was read; the next save makes the folder again "
+               "and writes the game anew";
+    if (error == platform::kFileRemoved)
+        return failed + reasonFor(error) + "; the next save writes the game anew";
+    // The next save reads it, as the file it is, and swaps a file of its own in under the store's name:
+    // the other name keeps the file as it was.
+    if (error == platform::kFileLinked)
+        return failed + reasonFor(error) +
+               "; the next save writes the game to a new file, and the other name keeps this one as it was";
+    return failed + reasonFor(error) + "; the next save tries again";
+}
 
 // Whether a save failed because the store's file or the data folder was removed. A folder gone is
 // made again (mode 0700), so that the store can be written anew in it.
@@ -131,7 +164,7 @@ bool storeRemoved(const JavaPtr<String>& storeName) {
     return RecordStore::storeFileRemoved(storeName);
 }
 
-// Waits, while the program runs, until the files a start found still being written have settled, or
+// Waits, while the program runs, until the files a start found written moments ago have settled, or
 // until one is written again: that one is being written, and a new reading sees what became of it.
 void waitToSettle(long long settlesInNs, const JavaPtr<JArray<JavaPtr<String>>>& files) {
     std::vector<platform::FileStamp> seen;
@@ -149,6 +182,13 @@ void waitToSettle(long long settlesInNs, const JavaPtr<JArray<JavaPtr<String>>>&
             if (!(platform::stampOf(paths[i].c_str()) == seen[i])) return;
         }
     }
+}
+
+bool isAmong(const JavaPtr<String>& name, const JavaPtr<JArray<JavaPtr<String>>>& names) {
+    for (int32_t i = 0; names && i < names->length; ++i) {
+        if (names->data[i] && names->data[i]->equals(name)) return true;
+    }
+    return false;
 }
 
 JavaPtr<JArray<int32_t>> freshInts(int32_t value) {
@@ -314,11 +354,13 @@ void HookCanvas::saveData() {
                 return;
             }
             if (!read) {
+                // A file removed while it was read is not kept as it is: it is gone.
+                const bool gone = last_store_read_error == platform::kFileRemoved;
                 reportSaveFailure(
                     kSaveHeld,
                     "the progress is not saved: the saved progress in " + dataDirectory() +
                         (changed ? " changed and could not be read (" : " still could not be read (") +
-                        reasonFor(last_store_read_error) + ") and is kept as it is");
+                        reasonFor(last_store_read_error) + (gone ? ")" : ") and is kept as it is"));
                 return;
             }
             if (reloaded) return;
@@ -345,18 +387,18 @@ void HookCanvas::saveData() {
                " was changed by another program since it was read: it is read again, not written over");
         progress_store_held = true;
     }
-    reportSaveFailure(error != 0 ? error : kNoReasonKnown, "the progress could not be saved in " +
-                                                               dataDirectory() + ": " + reasonFor(error) +
-                                                               "; the next save tries again");
+    const int32_t kind = dataFolderIsAFile(error) ? kFolderIsAFile : error != 0 ? error : kNoReasonKnown;
+    reportSaveFailure(kind, saveFailureLine(error));
 }
 
 void HookCanvas::reportSaveFailure(int32_t kind, const std::string& text) {
     // Once per kind: every answer saves, and a read-only directory would otherwise fill the terminal.
     if (kind == save_failure_reported) return;
     save_failure_reported = kind;
-    tellPlayer(
-        kind == kSaveHeld ? ProgressNotice::Cause::Unreadable : ProgressNotice::causeOfFailedSave(kind),
-        text);
+    ProgressNotice::Cause cause = ProgressNotice::causeOfFailedSave(kind);
+    if (kind == kSaveHeld) cause = ProgressNotice::Cause::Unreadable;
+    if (kind == kFolderIsAFile) cause = ProgressNotice::Cause::FolderIsFile;
+    tellPlayer(cause, text);
 }
 
 void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line) {
@@ -368,29 +410,38 @@ bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
     // The damaged file is moved aside, kept for whoever can mend it, and the next write creates the
     // store anew: writing into it would drop what is damaged for good. Found during play, the game
     // goes on as it is, and that is what is said.
-    auto keptAs = [this, starting](const JavaPtr<String>& aside) {
-        const std::string line = "the saved progress in " + dataDirectory() + " is damaged: it is kept as " +
-                                 dataDirectory() + "/" + aside->val();
+    auto keptAs = [this, starting](const JavaPtr<String>& file, const JavaPtr<String>& aside) {
+        const std::string kept = "it is kept as " + dataDirectory() + "/" + aside->val();
+        // Another program's file is no damage of the progress: it is said as what it is.
+        const bool notAStore = file && isAmong(file, progress_not_store_files);
+        const std::string line =
+            notAStore
+                ? "the saved progress in " + dataDirectory() + " was not found: " + dataDirectory() + "/" +
+                      file->val() + " is no file of the game's (it has no record store header); " + kept
+                : "the saved progress in " + dataDirectory() + " is damaged: " + kept;
         if (starting)
-            tellPlayer(ProgressNotice::Cause::Damaged, line + ", and the game starts afresh");
+            tellPlayer(notAStore ? ProgressNotice::Cause::Foreign : ProgressNotice::Cause::Damaged,
+                       line + ", and the game starts afresh");
         else
-            tellPlayer(ProgressNotice::Cause::DamagedDuringPlay,
+            tellPlayer(notAStore ? ProgressNotice::Cause::ForeignDuringPlay
+                                 : ProgressNotice::Cause::DamagedDuringPlay,
                        line + ", and the game goes on as it is, saved anew");
     };
     try {
         if (progress_record_unusable) {
             const JavaPtr<String> aside = RecordStore::setAsideUnusableStore(record_store_prefix + 1);
             progress_record_unusable = false;
-            if (aside) keptAs(aside);
+            if (aside) keptAs(nullptr, aside);
         }
         // The files two readings saw damaged, one by one: a file moved stays moved if the next fails.
         while (progress_damaged_files && progress_damaged_files->length > 0) {
-            const JavaPtr<String> aside = RecordStore::setAsideStoreFile(progress_damaged_files->data[0]);
+            const JavaPtr<String> file = progress_damaged_files->data[0];
+            const JavaPtr<String> aside = RecordStore::setAsideStoreFile(file);
             JavaPtr<JArray<JavaPtr<String>>> rest = jnew<JArray<JavaPtr<String>>>(0);
             for (int32_t i = 1; i < progress_damaged_files->length; ++i)
                 rest->append(progress_damaged_files->data[i]);
             progress_damaged_files = rest;
-            keptAs(aside);
+            keptAs(file, aside);
         }
         progress_store_damaged = false;
         return true;
@@ -445,13 +496,22 @@ HookCanvas::StoreRead HookCanvas::readProgressStore(JavaPtr<ByteArray>& data, bo
     if (outcome == StoreRead::Damaged) {
         progress_store_damaged = true;
         progress_damaged_files = last_store_read_files;
+        progress_not_store_files = last_store_read_not_stores;
         if (!setAsideDamagedProgressStore(starting)) {
-            const std::string line = "the saved progress in " + dataDirectory() + " is damaged: the game ";
+            // Said as another program's only when every file found is: one damaged store is damage.
+            bool notStores = progress_damaged_files && progress_damaged_files->length > 0;
+            for (int32_t i = 0; notStores && i < progress_damaged_files->length; ++i)
+                notStores = isAmong(progress_damaged_files->data[i], progress_not_store_files);
+            const std::string line =
+                notStores ? "the saved progress in " + dataDirectory() +
+                                " was not found: what stands there is no file of the game's; the game "
+                          : "the saved progress in " + dataDirectory() + " is damaged: the game ";
             if (starting)
-                tellPlayer(ProgressNotice::Cause::Damaged,
+                tellPlayer(notStores ? ProgressNotice::Cause::Foreign : ProgressNotice::Cause::Damaged,
                            line + "starts afresh, and the next save sets it aside");
             else
-                tellPlayer(ProgressNotice::Cause::DamagedDuringPlay,
+                tellPlayer(notStores ? ProgressNotice::Cause::ForeignDuringPlay
+                                     : ProgressNotice::Cause::DamagedDuringPlay,
                            line + "goes on as it is, and the next save sets it aside");
         }
     } else if (outcome == StoreRead::Empty) {
@@ -535,8 +595,10 @@ void HookCanvas::loadSavedData() {
     StoreRead outcome = readProgressStore(data, true);
     // A damaged or empty file written a moment ago may be a copy still under way: the start waits
     // until it has settled and then decides, so that what is said is what the file is.
-    if (outcome == StoreRead::Unreadable && last_store_read_error == platform::kStillWritten &&
-        last_store_settles_in_ns > 0 && last_store_settles_in_ns <= RecordStore::kSettlingNs) {
+    const bool unsettled =
+        last_store_read_error == platform::kJustWritten || last_store_read_error == platform::kDatedAhead;
+    if (outcome == StoreRead::Unreadable && unsettled && last_store_settles_in_ns > 0 &&
+        last_store_settles_in_ns <= RecordStore::kSettlingNs) {
         waitToSettle(last_store_settles_in_ns, last_store_read_files);
         outcome = readProgressStore(data, true);
     }
@@ -565,6 +627,7 @@ void HookCanvas::keepUnusableProgress(JavaPtr<ByteArray>& data) {
     data = nullptr;
     progress_store_damaged = true;
     progress_damaged_files = nullptr;
+    progress_not_store_files = nullptr;
     progress_record_unusable = true;
     if (!setAsideDamagedProgressStore(true)) {
         tellPlayer(ProgressNotice::Cause::Damaged,

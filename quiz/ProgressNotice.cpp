@@ -39,6 +39,17 @@ std::string ProgressNotice::text(Cause cause) {
         case Cause::DamagedCopy:
             return "Two copies of your saved progress were found, and one was damaged. The game goes on "
                    "from the other; the damaged copy is kept, in case it can be mended.";
+        case Cause::Foreign:
+            return "Where Quill keeps your progress it found a file that is not Quill's, so there was no "
+                   "progress to go on from: the game starts afresh. That file is kept as it was, under "
+                   "another name.";
+        case Cause::ForeignDuringPlay:
+            return "While you played, a file that is not Quill's took the place of your saved progress. "
+                   "The game goes on as it is and saves it anew; that file is kept as it was, under "
+                   "another name.";
+        case Cause::FolderIsFile:
+            return "Your progress is not being saved: the folder Quill keeps it in has been replaced by a "
+                   "file. You can play on: once that file is moved away, Quill saves your game again.";
     }
     return {};
 }

@@ -20,6 +20,9 @@ public:
         ChangedElsewhere,   // another program wrote the stored progress since it was read; read again
         OlderCopy,          // two copies of the progress: the one saved last is used, the other kept aside
         DamagedCopy,        // two copies, one damaged: the sound one is used, the damaged kept aside
+        Foreign,            // a file not the game's where the progress is kept: kept aside, a fresh game
+        ForeignDuringPlay,  // the same found while playing: kept aside, the game goes on as it is
+        FolderIsFile,       // the data folder has become a file: nothing is saved until it is moved away
     };
 
     static std::string text(Cause cause);

@@ -180,8 +180,8 @@ public:
     // registry. RecordStoreException when it cannot be moved or its store is open.
     static JavaPtr<::java::lang::String> setAsideStoreFile(const JavaPtr<::java::lang::String>& fileName);
     // What one decision on a store's files found: the store read (its records), no file of it, its file
-    // damaged or a store file empty (files names them, as it does files still being written), the files
-    // unreadable, or changing under two readings (or still being written: see settlingNs). With Read, beside
+    // damaged or a store file empty (files names them, as it does files not yet settled), the files
+    // unreadable, or changing under two readings (or not yet settled: see settlingNs). With Read, beside
     // the file read: older names the sound files of the same store written before it (the header's
     // lastModified, then its version), duplicates those holding its very bytes, and damagedCopies those of
     // its name that are damaged; the caller sets them aside (setAsideOlderStoreFile, setAsideStoreFile).
@@ -195,11 +195,15 @@ public:
         JavaPtr<StringArray> damagedCopies;
         // With Read, the file read.
         JavaPtr<::java::lang::String> fileRead;
+        // With Damaged, those of files that are no store at all (neither the magic, as far as they
+        // reach, nor a name of ownNames where a header puts it): another program's files, not damage.
+        JavaPtr<StringArray> notStores;
         // With Unreadable or Changed, the errno of the call that failed (or a code of
-        // platform/files/FileOperations.h), 0 when none is known.
+        // platform/files/FileOperations.h), 0 when none is known: kStillWritten when a file's time
+        // moved between the two readings, kJustWritten or kDatedAhead when they agree on files
+        // not yet settled.
         int error = 0;
-        // With Changed for files still being written (kStillWritten; files names them), how long until
-        // the last has settled.
+        // With Changed for files not yet settled (files names them), how long until the last has.
         long long settlesInNs = 0;
     };
     // Reads the data directory and decides what it holds of the store storeName. Damage, an empty file

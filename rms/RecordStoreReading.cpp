@@ -252,13 +252,15 @@ long long systemClockNs() {
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-// Whether a file of the reading was written less than the settling time ago; settlesIn: how long until
-// the last of them has settled.
-bool stillBeingWritten(const RecordStore::DirectoryReading& reading, const JArray<JavaPtr<String>>& names,
-                       long long& settlesIn) {
+// Whether a file of the reading was written less than the settling time ago: 0 when none was, else
+// kJustWritten, or kDatedAhead when every such file is dated ahead of the clock. Nothing here says
+// that anything still writes them. settlesIn: how long until the last of them has settled.
+int notSettled(const RecordStore::DirectoryReading& reading, const JArray<JavaPtr<String>>& names,
+               long long& settlesIn) {
     const long long now = RecordStore::fileClockNs.load()();
     const long long settling = RecordStore::settlingNs.load();
     settlesIn = 0;
+    bool past = false;
     for (const JavaPtr<String>& name : names) {
         for (const RecordStore::FileReading& file : reading.files) {
             // A time just ahead of the clock is a write a moment ago; one further ahead is another
@@ -266,10 +268,61 @@ bool stillBeingWritten(const RecordStore::DirectoryReading& reading, const JArra
             // for one would leave the store undecided, and unsaved, until that time came.
             if (!file.fileName->equals(name) || !file.stamp.known) continue;
             const long long age = now - file.stamp.modifiedNs;
-            if (age < settling && age > -settling) settlesIn = std::max(settlesIn, settling - age);
+            if (age < settling && age > -settling) {
+                settlesIn = std::max(settlesIn, settling - age);
+                past = past || age >= 0;
+            }
         }
     }
-    return settlesIn > 0;
+    if (settlesIn == 0) return 0;
+    return past ? platform::kJustWritten : platform::kDatedAhead;
+}
+
+// Why a second reading did not see what the first did: a file written between them (the same file,
+// its time or size moved) is one something is writing; anything else (a file come or gone, replaced,
+// its bytes alone other) is a change.
+int differenceBetween(const RecordStore::DirectoryReading& first,
+                      const RecordStore::DirectoryReading& second) {
+    for (const RecordStore::FileReading& a : first.files) {
+        for (const RecordStore::FileReading& b : second.files) {
+            if (a.fileName->equals(b.fileName) && a.stamp.sameFileAs(b.stamp) &&
+                (a.stamp.modifiedNs != b.stamp.modifiedNs || a.stamp.size != b.stamp.size))
+                return platform::kStillWritten;
+        }
+    }
+    return platform::kFileChanged;
+}
+
+// Whether a file's bytes are no store's at all: its head is not the magic as far as it reaches, nor does
+// one of the names the program writes stand where either format's header puts the name (a store whose
+// magic alone was hit still carries it). Such a file is another program's, not damage.
+bool noStoreAtAll(const RecordStore::FileReading& file, const std::vector<JavaPtr<String>>& ownNames) {
+    if (!file.image || file.image->length == 0) return false;
+    const JArray<signed char>& bytes = *file.image;
+    bool magic = true;
+    for (int i = 0; i < 4 && i < bytes.length; ++i) {
+        const auto expected =
+            static_cast<uint8_t>(static_cast<uint32_t>(RecordStore::RSMAGIC) >> (24 - 8 * i));
+        magic = magic && static_cast<uint8_t>(bytes.data[i]) == expected;
+    }
+    if (magic) return false;
+    auto nameAt = [&bytes](const JavaPtr<String>& name, long long at) {
+        const long long end = at + 2LL * (name->length() + 1);
+        if (end > bytes.length) return false;
+        for (int i = 0; i <= name->length(); ++i) {
+            const int unit = i < name->length() ? name->charAt(i) : 0;
+            const auto high = static_cast<uint8_t>(bytes.data[at + 2 * i]);
+            const auto low = static_cast<uint8_t>(bytes.data[at + 2 * i + 1]);
+            if (((high << 8) | low) != unit) return false;
+        }
+        return true;
+    };
+    for (const JavaPtr<String>& name : ownNames) {
+        for (int format : {0, RecordStore::RS_FORMAT_VERSION}) {
+            if (nameAt(name, StoreFileHeader::sizeFor(format))) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -344,7 +397,10 @@ RecordStore::Found RecordStore::decideFromReading(const DirectoryReading& readin
                                      [&](const JavaPtr<String>& n) { return n->equals(file.storeName); });
         // A store of a name this program never writes is one whose header changed: a flipped bit
         // of its format makes a sound-looking store of the first format, its name cut from other bytes.
-        if (!own || !file.header.checksumHolds(file.storeName)) decision.files->append(file.fileName);
+        if (!own || !file.header.checksumHolds(file.storeName)) {
+            decision.files->append(file.fileName);
+            if (noStoreAtAll(file, ownNames)) decision.notStores->append(file.fileName);
+        }
     }
     if (decision.files->length > 0) return Found::Damaged;
     if (emptyFiles->length == 0) return Found::Missing;
@@ -372,6 +428,7 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
     decision.older = jnew<StringArray>(0);
     decision.duplicates = jnew<StringArray>(0);
     decision.damagedCopies = jnew<StringArray>(0);
+    decision.notStores = jnew<StringArray>(0);
     platform::takeLastFileFailure();
     try {
         // Everything is decided from one reading. Damage, an empty file, no store at all or a store of
@@ -385,18 +442,23 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
         const bool damagedCopy = decision.found == Found::Read && decision.damagedCopies->length > 0;
         const bool final = decision.found == Found::Damaged || decision.found == Found::Empty ||
                            decision.found == Found::Missing || noRecords || damagedCopy;
-        if (final && !readStoreFiles().sameAs(reading)) {
-            decision.found = Found::Changed;
-            platform::noteFileFailure(platform::kFileChanged);
+        if (final) {
+            const DirectoryReading again = readStoreFiles();
+            if (!again.sameAs(reading)) {
+                decision.found = Found::Changed;
+                platform::noteFileFailure(differenceBetween(reading, again));
+            }
         }
         // A copy paused half-way reads the same twice: damage and emptiness are decided only on files
         // left alone for a while. The caller reads again, within its own bound.
         JavaPtr<StringArray> decided = decision.damagedCopies;
         if (decision.found == Found::Damaged || decision.found == Found::Empty) decided = decision.files;
-        if (decision.found != Found::Changed && stillBeingWritten(reading, *decided, decision.settlesInNs)) {
-            decision.found = Found::Changed;
-            decision.files = decided;
-            platform::noteFileFailure(platform::kStillWritten);
+        if (decision.found != Found::Changed) {
+            if (const int unsettled = notSettled(reading, *decided, decision.settlesInNs)) {
+                decision.found = Found::Changed;
+                decision.files = decided;
+                platform::noteFileFailure(unsettled);
+            }
         }
         // The next change starts from this reading rather than a scan of its own, which could see the
         // files otherwise (a bit flipped on its way) and make a second store of the name.
@@ -426,6 +488,7 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
     }
     if (decision.found != Found::Damaged && decision.found != Found::Empty && decision.settlesInNs == 0)
         decision.files = jnew<StringArray>(0);
+    if (decision.found != Found::Damaged) decision.notStores = jnew<StringArray>(0);
     return decision;
 }
 

@@ -155,8 +155,9 @@ void RecordStore::checkStoreName(const JavaPtr<String>& recordStoreName) {
 
 void RecordStore::lockDataDirectory() {
     if (directoryLock().acquire(_savePathIs)) return;
-    // A data directory made anew and taken by another program first is never written in.
-    if (errno == EWOULDBLOCK) platform::noteFileFailure(EWOULDBLOCK);
+    // A data directory made anew and taken by another program first is never written in
+    // (EWOULDBLOCK); one that became a file cannot be locked (ENOTDIR). Either is what the caller says.
+    platform::noteFileFailure(errno);
     throw RecordStoreException();
 }
 

@@ -104,6 +104,10 @@ std::string fileFailureText(int error) {
     if (error == kFileChanged) return "the file changed while it was read";
     if (error == kStoreReplaced) return "another program changed the file since it was read";
     if (error == kStillWritten) return "the file is still being written";
+    if (error == kFileRemoved) return "the file was removed while it was read";
+    if (error == kFileLinked) return "the file was given a second name while it was read";
+    if (error == kJustWritten) return "the file was written moments ago and may not be whole yet";
+    if (error == kDatedAhead) return "the file is dated ahead of the clock and may not be whole yet";
     return std::strerror(error);
 }
 

@@ -58,9 +58,13 @@ void noteFileFailure(int error);
 // the reason given is that call's and not an earlier one's.
 inline constexpr int kWroteNothing = -1;    // a write that answered 0
 inline constexpr int kReadEndedEarly = -2;  // a read that found the end before the file's length
-inline constexpr int kFileChanged = -3;     // a file that grew while it was read
+inline constexpr int kFileChanged = -3;     // a file written, replaced or grown while it was read
 inline constexpr int kStoreReplaced = -4;   // a store file another program wrote since this one read it
-inline constexpr int kStillWritten = -5;    // a store file written moments ago, maybe not yet whole
+inline constexpr int kStillWritten = -5;    // a store file whose time moved between two looks at it
+inline constexpr int kFileRemoved = -6;     // a file removed (or its folder) while it was read
+inline constexpr int kFileLinked = -7;      // a file given another name while it was read
+inline constexpr int kJustWritten = -8;     // a store file written moments ago, maybe not yet whole
+inline constexpr int kDatedAhead = -9;      // a store file dated just ahead of the clock, the same
 // The reason in a few words: the system's text for an errno, ours for the codes above.
 std::string fileFailureText(int error);
 

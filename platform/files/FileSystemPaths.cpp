@@ -44,10 +44,11 @@ std::string absoluteDirectory(const std::string& path) {
     return withoutTrailingSlashes(absolute.lexically_normal().string());
 }
 
-bool defaultBundleDirectory(std::string& directory, std::string& error) {
+bool defaultBundleDirectory(std::string& directory, std::string& error, int& errorNumber) {
     std::error_code failure;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", failure);
     if (failure) {
+        errorNumber = failure.value();
         error = "cannot read /proc/self/exe: " + failure.message();
         return false;
     }
@@ -75,8 +76,9 @@ bool defaultDataDirectory(std::string& directory, std::string& error) {
     return true;
 }
 
-// mkdir -p with mode 0700 for each directory it makes.
-bool makePrivateDirectory(const std::string& path, std::string& error) {
+// mkdir -p with mode 0700 for each directory it makes. On failure, the errno of the call that failed
+// (ENOTDIR for something other than a directory standing at path) and the reason.
+bool makePrivateDirectory(const std::string& path, std::string& error, int& errorNumber) {
     std::string partial;
     size_t start = 0;
     while (start <= path.size()) {
@@ -86,42 +88,42 @@ bool makePrivateDirectory(const std::string& path, std::string& error) {
         start = end + 1;
         if (partial.empty()) continue;
         if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot create " + partial + ": " + std::strerror(errno);
+            errorNumber = errno;
+            error = "cannot create " + partial + ": " + std::strerror(errorNumber);
             return false;
         }
     }
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+        errorNumber = errno;
+        error = "cannot read " + path + ": " + std::strerror(errorNumber);
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
+        errorNumber = ENOTDIR;
         error = path + " is not a directory";
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool makeDataDirectory(const char* path, std::string& error) {
-    if (path == nullptr) return false;
-    return makePrivateDirectory(*path == 0 ? "/" : path, error);
-}
-
-bool chooseFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSystemPathChoice& choice,
-                           std::string& error) {
+// chooseFileSystemPaths, saying which default could not be formed.
+bool choose(const char* bundleFlag, const char* dataFlag, FileSystemPathChoice& choice,
+            FileSystemPathFailure& failure) {
+    using Directory = FileSystemPathFailure::Directory;
     std::string bundle;
     if (const char* given =
             nonEmpty(bundleFlag) ? bundleFlag : nonEmpty(std::getenv(kBundleDirectoryVariable))) {
         bundle = given;
-    } else if (!defaultBundleDirectory(bundle, error)) {
+    } else if (!defaultBundleDirectory(bundle, failure.reason, failure.error)) {
+        failure.directory = Directory::Bundle;
         return false;
     }
     std::string data;
     if (const char* given = nonEmpty(dataFlag) ? dataFlag : nonEmpty(std::getenv(kDataDirectoryVariable))) {
         data = given;
-    } else if (!defaultDataDirectory(data, error)) {
+    } else if (!defaultDataDirectory(data, failure.reason)) {
+        failure.directory = Directory::Data;
         return false;
     }
     choice.bundleDirectory = absoluteDirectory(bundle);
@@ -129,21 +131,52 @@ bool chooseFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSys
     return true;
 }
 
-bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, std::string& error) {
+}  // namespace
+
+bool chooseFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSystemPathChoice& choice,
+                           std::string& error) {
+    FileSystemPathFailure failure;
+    if (choose(bundleFlag, dataFlag, choice, failure)) return true;
+    error = failure.reason;
+    return false;
+}
+
+bool makeDataDirectory(const char* path, std::string& error) {
+    if (path == nullptr) return false;
+    int errorNumber = 0;
+    return makePrivateDirectory(*path == 0 ? "/" : path, error, errorNumber);
+}
+
+bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSystemPathFailure& failure) {
+    using Directory = FileSystemPathFailure::Directory;
+    failure = {};
     FileSystemPathChoice choice;
-    if (!chooseFileSystemPaths(bundleFlag, dataFlag, choice, error)) return false;
+    if (!choose(bundleFlag, dataFlag, choice, failure)) return false;
     struct stat status {};
     if (stat(choice.bundleDirectory.empty() ? "/" : choice.bundleDirectory.c_str(), &status) != 0) {
-        error = "the bundle directory " + choice.bundleDirectory + " does not exist";
+        const int error = errno;
+        failure = {Directory::Bundle, error,
+                   "the bundle directory " + choice.bundleDirectory + " does not exist"};
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
-        error = "the bundle directory " + choice.bundleDirectory + " is not a directory";
+        failure = {Directory::Bundle, ENOTDIR,
+                   "the bundle directory " + choice.bundleDirectory + " is not a directory"};
         return false;
     }
-    if (!makePrivateDirectory(choice.dataDirectory.empty() ? "/" : choice.dataDirectory, error)) return false;
+    failure.directory = Directory::Data;
+    if (!makePrivateDirectory(choice.dataDirectory.empty() ? "/" : choice.dataDirectory, failure.reason,
+                              failure.error))
+        return false;
     setFileSystemPaths(choice.bundleDirectory.c_str(), choice.dataDirectory.c_str());
     return true;
+}
+
+bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, std::string& error) {
+    FileSystemPathFailure failure;
+    if (setUpFileSystemPaths(bundleFlag, dataFlag, failure)) return true;
+    error = failure.reason;
+    return false;
 }
 
 void setFileSystemPaths(const char* bundleDirectory, const char* dataDirectory) {

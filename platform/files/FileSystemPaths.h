@@ -31,9 +31,20 @@ struct FileSystemPathChoice {
 bool chooseFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSystemPathChoice& choice,
                            std::string& error);
 
+// Why the directories could not be set up: which of the two, the errno of the call that failed (0 when
+// none did: no default could be formed), and the reason in a line naming the path.
+struct FileSystemPathFailure {
+    enum class Directory { Bundle, Data };
+    Directory directory = Directory::Data;
+    int error = 0;
+    std::string reason;
+};
+
 // Chooses the directories, checks that the bundle is a directory, creates the data directory (and
-// missing parents) with mode 0700, and sets the two globals. False, with the reason, on any failure;
-// the globals are then unchanged.
+// missing parents) with mode 0700, and sets the two globals. False, with why, on any failure; the
+// globals are then unchanged.
+bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSystemPathFailure& failure);
+// The same, with the reason alone.
 bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, std::string& error);
 
 // Makes the directory at path (and missing parents) with mode 0700, as the start does for the data

@@ -50,6 +50,18 @@ bool sameStatus(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// What became of a file whose attributes moved while it was read. Only its links and ctime moved: it
+// lost its last name (removed, its folder with it, when nothing stands under the path now) or gained
+// one (a link made to it); its bytes are as read. Anything else wrote or replaced it.
+int changeWhileRead(const char* path, const struct stat& before, const struct stat& after, bool grew) {
+    const bool unwritten = !grew && before.st_dev == after.st_dev && before.st_ino == after.st_ino &&
+                           before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+                           before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+    if (!unwritten) return kFileChanged;
+    if (after.st_nlink == 0) return entryState(path) == EntryState::Absent ? kFileRemoved : kFileChanged;
+    return after.st_nlink > before.st_nlink ? kFileLinked : kFileChanged;
+}
+
 // The retry budget of this thread's current attempt, when one is in scope.
 thread_local FileRetryBudget* currentBudget = nullptr;
 
@@ -287,7 +299,7 @@ FileRead readFileStart(const char* path, size_t wanted, size_t largest,
             noteFileFailure(errno);
             outcome = FileRead::Failed;
         } else if (got > target || !sameStatus(status, after)) {
-            noteFileFailure(kFileChanged);
+            noteFileFailure(changeWhileRead(path, status, after, got > target));
             outcome = FileRead::Failed;
         }
     }

@@ -101,7 +101,8 @@ enum class FileRead { Done, Missing, TooLarge, Failed };
 // more than the file holds, so that its short answer is the end. A read that fails (an error, or an end
 // before the size) is asked again by itself, after each of retryWaitsMs in turn (within the retry budget
 // in scope), so that a passing fault costs one call and not the reading. A file whose size or times
-// changed while it was read is Failed (kFileChanged). With stamp, the file's stamp as read (Done only).
+// changed while it was read is Failed: kFileRemoved when it was removed, kFileLinked when it was given
+// another name, kFileChanged otherwise. With stamp, the file's stamp as read (Done only).
 FileRead readFileStart(const char* path, size_t wanted, size_t largest,
                        const std::function<char*(size_t capacity)>& allocate, size_t& length,
                        std::span<const int> retryWaitsMs, FileStamp* stamp = nullptr);

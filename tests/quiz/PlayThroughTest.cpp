@@ -366,7 +366,8 @@ void overwrite(const std::filesystem::path& file, const std::string& bytes) {
 
 // Whatever the damage to the saved file, the quiz starts afresh on its main menu, keeps the damaged
 // file under a name no scan reads and says so once, in the window too; the next saves go to a new
-// store, and a restart finds what was played since. An empty file holds nothing to keep.
+// store, and a restart finds what was played since. An empty file holds nothing to keep; a file with
+// nothing of a store in it (garbage) is kept the same way, and said as no file of the game's.
 TEST_F(PlayThrough, DamagedStoreFileIsKeptAndSaidAndTheNextSavesSurviveARestart) {
     using Path = std::filesystem::path;
     struct Damage {
@@ -426,14 +427,18 @@ TEST_F(PlayThrough, DamagedStoreFileIsKeptAndSaidAndTheNextSavesSurviveARestart)
         EXPECT_EQ(canvas().test_right, 1);
         EXPECT_EQ(canvas().test_wrong, 1);
         EXPECT_FALSE(canvas().no_test_running);
-        EXPECT_EQ(occurrences(output, "is damaged"), damage.kept ? 1u : 0u) << output;
+        const bool garbage = std::string(damage.name) == "garbage";
+        EXPECT_EQ(occurrences(output, "is damaged"), damage.kept && !garbage ? 1u : 0u) << output;
         EXPECT_EQ(output.find("not saved"), std::string::npos) << output;
         EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
         // A damaged store is kept, under a name that says so and no scan reads.
         const Path aside = Path(files[0]).concat(".damaged");
-        const std::string said = "the saved progress in " + data.path().string() +
-                                 " is damaged: it is kept as " + aside.string() +
-                                 ", and the game starts afresh";
+        const std::string kept = "it is kept as " + aside.string() + ", and the game starts afresh";
+        const std::string said =
+            "the saved progress in " + data.path().string() +
+            (garbage ? " was not found: " + files[0].string() +
+                           " is no file of the game's (it has no record store header); " + kept
+                     : " is damaged: " + kept);
         if (damage.kept) {
             EXPECT_NE(output.find("quill: " + said + "\n"), std::string::npos) << output;
             EXPECT_EQ(fileBytes(aside), damaged);

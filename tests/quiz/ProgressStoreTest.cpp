@@ -316,7 +316,8 @@ TEST_F(ProgressStore, ARecordItCannotUseIsKeptAndSaid) {
 }
 
 // A write the device answers with 0 (no bytes, no errno) is said as that, not as the "No such file"
-// that the look for a free temporary name left behind; the next save makes up for it.
+// that the look for a free temporary name left behind, and the player is told the save failed, not
+// that the progress could not be read; the next save makes up for it.
 TEST_F(ProgressStore, AWriteThatStoresNothingNamesItsOwnCause) {
     play(1, 1);
     testing::internal::CaptureStderr();
@@ -329,6 +330,8 @@ TEST_F(ProgressStore, AWriteThatStoresNothingNamesItsOwnCause) {
     const std::string output = testing::internal::GetCapturedStderr();
     EXPECT_EQ(output, "quill: the progress could not be saved in " + data().string() +
                           ": the device took no bytes of a write; the next save tries again\n");
+    EXPECT_EQ(host->noticesShown(),
+              std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::NotSaved)});
     play(2, 3);
     expectFoundAfterRestart(2, 3);
 }
@@ -546,7 +549,11 @@ TEST_F(ProgressStore, DamageAndEmptinessWaitOnlyForAFileWrittenAMomentAgo) {
             expectFoundAfterRestart(1, 1);
         } else {
             EXPECT_FALSE(damagedSaid || emptySaid) << said;
-            EXPECT_NE(said.find("still being written"), std::string::npos) << said;
+            // Nothing writes it: it is said as written moments ago, not as still being written.
+            EXPECT_NE(said.find("(the file was written moments ago and may not be whole yet)"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("still being written"), std::string::npos) << said;
             EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
         }
         // Whatever was decided, the file found is kept as it was.
@@ -668,6 +675,303 @@ TEST_F(ProgressStore, AFolderMadeAnewAndTakenByAnotherIsNeverWrittenIn) {
     play(2, 8);
     EXPECT_FALSE(anotherCanLock(data()));
     expectFoundAfterRestart(2, 8);
+}
+
+// The folder made anew for a case: a case may have removed it, or put a file in its place.
+void remakeData(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}
+
+// rs_1 removed, the whole data folder removed, or a second name made for rs_1 (a backup's hard link), at
+// each read of a save: nothing changed, and that save says what did happen and what the next one does,
+// which the next one then does: it writes the game anew, or (the link) writes it to a file of its own and
+// leaves the linked one as it was. Every answer since is found after a restart.
+TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappened) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    play(2, 5);
+    play(2, 6);
+    int reads = 0;
+    {
+        testsupport::FileOperationFaults counting;
+        play(2, 7);
+        reads = counting.callsOf(Kind::Read);
+    }
+    ASSERT_GE(reads, 1);
+    const std::string in = data().string();
+    const std::string anew = "quill: the saved progress in " + in +
+                             " was removed while the game ran: it is written anew from "
+                             "the game as it stands\n";
+    enum class Act { FileRemoved, FolderRemoved, Linked };
+    struct Case {
+        const char* name;
+        Act act;
+        std::string said;      // by the save that read
+        std::string nextSaid;  // by the next save
+    };
+    const Case cases[] = {
+        {"rs_1 removed", Act::FileRemoved,
+         "quill: the progress could not be saved in " + in +
+             ": the file was removed while it was read; the next save writes the game anew\n",
+         anew},
+        {"the data folder removed", Act::FolderRemoved,
+         "quill: the progress could not be saved: the data directory " + in +
+             " was removed while the store file in it was read; the next save makes the folder again and "
+             "writes the game anew\n",
+         anew},
+        {"a hard link made to rs_1", Act::Linked,
+         "quill: the progress could not be saved in " + in +
+             ": the file was given a second name while it was read; the next save writes the game to a "
+             "new file, and the other name keeps this one as it was\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        for (int at = 0; at < reads; ++at) {
+            SCOPED_TRACE(std::string(c.name) + " at read " + std::to_string(at) + " of the save");
+            remakeData(data());
+            host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+            platform::setCurrentHost(host.get());
+            restart();
+            canvas->loadSavedData();
+            play(2, 5);
+            play(2, 6);
+            const std::string linked = fileBytes(store());
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileOperationFaults faults;
+                faults.beforeCallOf(Kind::Read, at, [&] {
+                    if (c.act == Act::FileRemoved) fs::remove(store());
+                    if (c.act == Act::FolderRemoved) fs::remove_all(data());
+                    if (c.act == Act::Linked) fs::create_hard_link(store(), data() / "backup");
+                });
+                play(2, 7);
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said, c.said);
+            EXPECT_EQ(said.find("changed"), std::string::npos) << said;
+            EXPECT_EQ(host->noticesShown(),
+                      std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::NotSaved)});
+            testing::internal::CaptureStderr();
+            play(2, 8);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), c.nextSaid);
+            if (c.act == Act::Linked) {
+                EXPECT_EQ(fileBytes(data() / "backup"), linked);
+                fs::remove(data() / "backup");
+            }
+            expectFoundAfterRestart(2, 8);
+            EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+        }
+    }
+    // A store the start could not read is read again before the next save: rs_1 removed during that
+    // read is not said to be kept as it is.
+    SCOPED_TRACE("rs_1 removed while a held store is read again");
+    remakeData(data());
+    restart();
+    canvas->loadSavedData();
+    play(2, 5);
+    restart();
+    testing::internal::CaptureStderr();
+    {
+        testsupport::FileOperationFaults faults;
+        faults.failRead(0, EIO, true);
+        canvas->loadSavedData();
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(canvas->progress_store_held);
+    testing::internal::CaptureStderr();
+    {
+        testsupport::FileOperationFaults faults;
+        faults.beforeCallOf(Kind::Read, 0, [&] { fs::remove(store()); });
+        play(1, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "quill: the progress is not saved: the saved progress in " + in +
+                  " still could not be read (the file was removed while it was read)\n");
+}
+
+// The data folder replaced by a file of its name while the game runs, between two saves or during a
+// save's read: said as a folder that is a file now, once, in the player's words too; saves go on
+// failing while it stands, and once the file is moved away the next one makes the folder again and
+// writes the game anew.
+TEST_F(ProgressStore, ADataFolderReplacedByAFileIsSaidAsSuch) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    const std::string said = "quill: the progress is not saved: the data directory " + data().string() +
+                             " is a file now, not a folder; every save tries again, and once the file is "
+                             "moved away the next one makes the folder again and writes the game anew\n";
+    for (const bool duringARead : {false, true}) {
+        SCOPED_TRACE(duringARead ? "during a save's read" : "between two saves");
+        remakeData(data());
+        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+        platform::setCurrentHost(host.get());
+        restart();
+        canvas->loadSavedData();
+        play(2, 5);
+        play(2, 6);
+        auto replace = [&] {
+            fs::remove_all(data());
+            writeBytes(data(), "a file of the folder's name");
+        };
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            if (duringARead)
+                faults.beforeCallOf(Kind::Read, 0, replace);
+            else
+                replace();
+            play(2, 7);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+        testing::internal::CaptureStderr();
+        play(2, 8);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
+        EXPECT_EQ(host->noticesShown(),
+                  std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::FolderIsFile)});
+        EXPECT_EQ(fileBytes(data()), "a file of the folder's name");
+        fs::remove(data());
+        testing::internal::CaptureStderr();
+        play(2, 9);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quill: the saved progress in " + data().string() +
+                      " was removed while the game ran: it is written anew from the game as it stands\n");
+        expectFoundAfterRestart(2, 9);
+    }
+}
+
+// The clock store decisions read file times against, put by the test: a file's age is then what the
+// test says, however long the test takes.
+std::atomic<long long> fileClockAt{0};
+long long testFileClock() {
+    return fileClockAt.load();
+}
+class FileClockInUse {
+public:
+    FileClockInUse() : m_saved(javax::microedition::rms::RecordStore::fileClockNs.exchange(testFileClock)) {}
+    ~FileClockInUse() { javax::microedition::rms::RecordStore::fileClockNs = m_saved; }
+    FileClockInUse(const FileClockInUse&) = delete;
+    FileClockInUse& operator=(const FileClockInUse&) = delete;
+
+private:
+    long long (*m_saved)();
+};
+
+long long writtenAtNs(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(stat(file.c_str(), &status), 0);
+    return status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+}
+
+constexpr long long kSecondNs = 1'000'000'000LL;
+
+// Another program's complete file, no store at all, that comes to stand as rs_1 while the game runs
+// (renamed over it, or written into it) or is there at the start. Written moments ago, nothing writes it
+// any more: the save says it was written moments ago, never that it is still being written; once it
+// has settled it is kept aside and said as no file of the game's, never as damaged progress.
+TEST_F(ProgressStore, AnotherProgramsFileInTheStoresPlaceIsSaidAsNoFileOfTheGames) {
+    using javax::microedition::rms::RecordStore;
+    const std::string theirs = "Notes of another program, complete.\n";
+    const std::string in = data().string();
+    const std::string notTheGames = "quill: the saved progress in " + in + " was not found: " + in +
+                                    "/rs_1 is no file of the game's (it has no record store header); it is "
+                                    "kept as " +
+                                    in + "/rs_1.damaged, and the game ";
+    FileClockInUse clock;
+    RecordStore::settlingNs = RecordStore::kSettlingNs;
+    for (const bool renamedOver : {true, false}) {
+        SCOPED_TRACE(renamedOver ? "renamed over rs_1" : "written into rs_1");
+        remakeData(data());
+        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+        platform::setCurrentHost(host.get());
+        restart();
+        canvas->loadSavedData();
+        play(2, 5);
+        play(2, 6);
+        if (renamedOver) {
+            writeBytes(data() / "theirs", theirs);
+            fs::rename(data() / "theirs", store());
+        } else {
+            writeBytes(store(), theirs);
+        }
+        fileClockAt = writtenAtNs(store()) + kSecondNs / 1000;
+        testing::internal::CaptureStderr();
+        play(2, 7);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("was changed by another program since it was read"), std::string::npos) << said;
+        EXPECT_NE(said.find("could not be read (the file was written moments ago and may not be whole yet)"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("still being written"), std::string::npos) << said;
+        EXPECT_EQ(fileBytes(store()), theirs);
+        // A minute on, it has settled.
+        fileClockAt = fileClockAt + 60 * kSecondNs;
+        testing::internal::CaptureStderr();
+        play(2, 8);
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, notTheGames + "goes on as it is, saved anew\n");
+        EXPECT_EQ(host->noticesShown(),
+                  (std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Unreadable),
+                                            ProgressNotice::text(ProgressNotice::Cause::ForeignDuringPlay)}));
+        EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), theirs);
+        expectFoundAfterRestart(2, 8);
+    }
+    SCOPED_TRACE("there at the start");
+    remakeData(data());
+    host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+    platform::setCurrentHost(host.get());
+    writeBytes(store(), theirs);
+    fileClockAt = writtenAtNs(store()) + 60 * kSecondNs;
+    restart();
+    testing::internal::CaptureStderr();
+    canvas->loadSavedData();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), notTheGames + "starts afresh\n");
+    EXPECT_EQ(host->noticesShown(),
+              std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Foreign)});
+    EXPECT_EQ(canvas->level, 0);
+    EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), theirs);
+}
+
+// A cut store the start cannot decide on yet: "still being written" only of one whose time moves
+// between the looks at it (another program writing it at every look); one dated a second ahead of the
+// clock that nothing writes is said as that. Either stays as it is, and the start says it tries again.
+TEST_F(ProgressStore, AStoreIsSaidStillBeingWrittenOnlyWhileSomethingWritesIt) {
+    using javax::microedition::rms::RecordStore;
+    using Kind = testsupport::FileOperationFaults::Kind;
+    play(2, 5);
+    const std::string cut = fileBytes(store()).substr(0, kNameEnd + 6);
+    FileClockInUse clock;
+    RecordStore::settlingNs = RecordStore::kSettlingNs;
+    struct Case {
+        const char* name;
+        long long clockFromItsTime;
+        bool writtenAtEveryLook;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"dated a second ahead, nothing writes it", -kSecondNs, false,
+         "the file is dated ahead of the clock and may not be whole yet"},
+        {"written a minute ago, and again at every look", 60 * kSecondNs, true,
+         "the file is still being written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        remakeData(data());
+        writeBytes(store(), cut);
+        fileClockAt = writtenAtNs(store()) + c.clockFromItsTime;
+        restart();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            // Before every listing of the data folder: the start's readings, and every retry's.
+            for (int listing = 0; c.writtenAtEveryLook && listing < 100; ++listing)
+                faults.beforeCallOf(Kind::List, listing,
+                                    [&] { std::ofstream(store(), std::ios::binary | std::ios::app) << "x"; });
+            canvas->loadSavedData();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "quill: the saved progress in " + data().string() + " could not be read (" +
+                            c.reason + "): it is kept as it is, and the game tries again before each save\n");
+        EXPECT_EQ(canvas->level, 0);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+    }
 }
 
 // A kill between a save's swap and its swap back leaves the store as the session wrote it and another

@@ -90,6 +90,11 @@ public:
         m_actions.emplace_back(index, std::move(action));
     }
     int allCalls() const { return m_allCalls; }
+    // Runs action just before call number index of that kind (each kind numbered from 0 on its own, as
+    // failKindAt counts): between a read's open and its reads, say, whatever the other calls around it.
+    void beforeCallOf(Kind kind, int index, std::function<void()> action) {
+        m_kindActions.push_back({static_cast<int>(kind), index, std::move(action)});
+    }
     // Attribute reads answer no times (0), as on a file system that keeps none.
     void withoutTimes() { m_withoutTimes = true; }
     // A swap of two names is refused with EINVAL, as on a file system that has none.
@@ -120,6 +125,9 @@ private:
         if (self == nullptr) return false;
         runActions();
         const int index = self->m_kindCalls[static_cast<int>(kind)]++;
+        for (const KindAction& action : self->m_kindActions) {
+            if (action.kind == static_cast<int>(kind) && action.index == index) action.run();
+        }
         if (self->m_kindFail != static_cast<int>(kind)) return false;
         if (index != self->m_kindFailIndex && !(self->m_kindPersistent && index > self->m_kindFailIndex))
             return false;
@@ -279,6 +287,12 @@ private:
     unsigned char m_flipMask = 0;
     std::vector<Kind> m_kinds;
     std::vector<std::pair<int, std::function<void()>>> m_actions;
+    struct KindAction {
+        int kind;
+        int index;
+        std::function<void()> run;
+    };
+    std::vector<KindAction> m_kindActions;
     int m_allCalls = 0;
     bool m_withoutTimes = false;
     bool m_withoutExchange = false;

@@ -143,9 +143,14 @@ path_on_stderr_only() {
 check "bundle missing" 3 term "Install Quill again, or, if you built it yourself, start the quill program the build made" -- \
     --scale 1 --bundle "$work/none" --data "$work/data"
 path_on_stderr_only "bundle missing" "quill: the bundle directory $work/none does not exist"
-check "data folder cannot be made" 3 close "Start it with --data and a folder you can write to" -- \
+check "data folder cannot be made" 3 close "it could not make the folder it keeps your progress in" -- \
     --scale 1 --bundle "$bundle" --data /proc/quill-data
 path_on_stderr_only "data folder cannot be made" "quill: cannot create /proc/quill-data"
+# A file in the folder's place: the box says so and asks for that file to be moved, never for a flag.
+printf 'a file' >"$work/in-the-way"
+check "a file where the data folder should be" 3 close "Move that file elsewhere or rename it" -- \
+    --scale 1 --bundle "$bundle" --data "$work/in-the-way"
+path_on_stderr_only "a file where the data folder should be" "quill: $work/in-the-way is not a directory"
 rm -rf "$work/bundle" && cp -r "$bundle" "$work/bundle" && truncate -s 1000 "$work/bundle/pk0"
 over_window=1
 check "pack cut short" 4 term "Quill cannot start: some of its files are damaged." -- \

@@ -40,10 +40,10 @@ launch() {
     pid=$!
 }
 
-# A data folder whose store is damaged, written a while ago (a file written a moment ago may be one still
-# being written): the first menu sets it aside and says so in a box.
+# A data folder whose store is damaged (a store's magic, then bytes of no header), written a while ago (a
+# file written a moment ago may not be whole yet): the first menu sets it aside and says so in a box.
 damaged_data() {
-    rm -rf "$work/data" && mkdir -p "$work/data" && printf 'not a record store' >"$work/data/rs_1" && touch -d '1 minute ago' "$work/data/rs_1"
+    rm -rf "$work/data" && mkdir -p "$work/data" && printf 'tssf, then no record store' >"$work/data/rs_1" && touch -d '1 minute ago' "$work/data/rs_1"
 }
 
 # wait_box: waits for the program's box and the process the library draws it with; sets box, drawer

@@ -29,6 +29,12 @@ check "bundle is a device" 3 "the bundle directory /dev/null is not a directory"
     "$quill" --headless --bundle /dev/null --data "$work/data"
 check "bundle missing" 3 "the bundle directory $work/none does not exist" -- \
     "$quill" --headless --bundle "$work/none" --data "$work/data"
+# A file where the data folder, or a folder above it, should be: the line names the path.
+printf 'a file' >"$work/in-the-way"
+check "data folder a file" 3 "quill: $work/in-the-way is not a directory" -- \
+    "$quill" --headless --bundle "$bundle" --data "$work/in-the-way"
+check "data folder below a file" 3 "quill: cannot create $work/in-the-way/data: Not a directory" -- \
+    "$quill" --headless --bundle "$bundle" --data "$work/in-the-way/data"
 
 # The quiz refusing its bundle says so on the program's own stderr, in the player's words.
 cannot="quill: The quiz cannot start:"

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -96,21 +98,36 @@ TEST(FileSystemPaths, SetUpFailsWithAReasonAndLeavesTheGlobals) {
     // A name whose attributes cannot be read: what it is, is not known.
     std::filesystem::create_symlink(root.path() / "loop", root.path() / "loop");
     platform::setFileSystemPaths("/before/bundle", "/before/data");
+    using Directory = platform::FileSystemPathFailure::Directory;
     struct Case {
         std::string bundle, data, reason;
+        // Which directory failed, and the errno of the call that failed, for the caller to act on.
+        Directory directory;
+        int error;
     };
     const std::string base = root.path().string();
     for (const Case& c :
-         {Case{base + "/missing", base + "/data", base + "/missing does not exist"},
-          Case{base, base + "/plain", base + "/plain is not a directory"},
-          Case{base, base + "/plain/below", "cannot create " + base + "/plain/below"},
-          Case{base, base + "/loop", "cannot read " + base + "/loop: Too many levels of symbolic links"},
-          Case{base + "/plain", base + "/data", base + "/plain is not a directory"},
-          Case{"/dev/null", base + "/data", "the bundle directory /dev/null is not a directory"}}) {
+         {Case{base + "/missing", base + "/data", base + "/missing does not exist", Directory::Bundle,
+               ENOENT},
+          Case{base, base + "/plain", base + "/plain is not a directory", Directory::Data, ENOTDIR},
+          Case{base, base + "/plain/below", "cannot create " + base + "/plain/below", Directory::Data,
+               ENOTDIR},
+          Case{base, base + "/loop", "cannot read " + base + "/loop: Too many levels of symbolic links",
+               Directory::Data, ELOOP},
+          Case{base, "/proc/quill-data", "cannot create /proc/quill-data", Directory::Data, ENOENT},
+          Case{base + "/plain", base + "/data", base + "/plain is not a directory", Directory::Bundle,
+               ENOTDIR},
+          Case{"/dev/null", base + "/data", "the bundle directory /dev/null is not a directory",
+               Directory::Bundle, ENOTDIR}}) {
+        SCOPED_TRACE(c.bundle + " " + c.data);
         std::string error;
-        EXPECT_FALSE(platform::setUpFileSystemPaths(c.bundle.c_str(), c.data.c_str(), error))
-            << c.bundle << " " << c.data;
+        EXPECT_FALSE(platform::setUpFileSystemPaths(c.bundle.c_str(), c.data.c_str(), error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        platform::FileSystemPathFailure failure;
+        EXPECT_FALSE(platform::setUpFileSystemPaths(c.bundle.c_str(), c.data.c_str(), failure));
+        EXPECT_EQ(failure.reason, error);
+        EXPECT_EQ(failure.directory, c.directory);
+        EXPECT_EQ(failure.error, c.error) << std::strerror(failure.error);
         EXPECT_STREQ(_appPathIs, "/before/bundle");
         EXPECT_STREQ(_savePathIs, "/before/data");
     }

@@ -105,6 +105,66 @@ TEST(RegularFiles, AFileWrittenWhileItIsReadIsAFailedRead) {
     EXPECT_EQ(platform::takeLastFileFailure(), platform::kFileChanged);
 }
 
+// What happens to a file while it is read is told apart, so that the reason given is what happened: a
+// file whose last name went (its folder with it) was removed, one that gained a name was linked to, and
+// only one written or replaced changed.
+TEST(RegularFiles, AFileRemovedOrLinkedToWhileItIsReadIsToldFromOneThatChanged) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*act)(const fs::path& folder);
+        int noted;
+    };
+    const Case cases[] = {
+        {"removed", [](const fs::path& folder) { fs::remove(folder / "rs_1"); }, platform::kFileRemoved},
+        {"its folder removed", [](const fs::path& folder) { fs::remove_all(folder); },
+         platform::kFileRemoved},
+        {"its folder replaced by a file",
+         [](const fs::path& folder) {
+             fs::remove_all(folder);
+             testsupport::writeTextFile(folder, "a file");
+         },
+         platform::kFileRemoved},
+        {"a link made to it",
+         [](const fs::path& folder) { fs::create_hard_link(folder / "rs_1", folder / "backup"); },
+         platform::kFileLinked},
+        {"rewritten",
+         [](const fs::path& folder) { testsupport::writeTextFile(folder / "rs_1", "progress, again"); },
+         platform::kFileChanged},
+        {"another file renamed over it",
+         [](const fs::path& folder) {
+             testsupport::writeTextFile(folder / "other", "progress");
+             fs::rename(folder / "other", folder / "rs_1");
+         },
+         platform::kFileChanged},
+        {"removed, and its name given to another file",
+         [](const fs::path& folder) {
+             fs::remove(folder / "rs_1");
+             testsupport::writeTextFile(folder / "rs_1", "progress");
+         },
+         platform::kFileChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryDirectory root;
+        const fs::path folder = root.path() / "data";
+        fs::create_directory(folder);
+        const std::string file = (folder / "rs_1").string();
+        testsupport::writeTextFile(file, "progress");
+        std::vector<char> bytes;
+        platform::takeLastFileFailure();
+        platform::FileRead outcome;
+        {
+            testsupport::FileOperationFaults faults;
+            // After the open and its look at the file, before the bytes come.
+            faults.beforeCallOf(Kind::Read, 0, [&] { c.act(folder); });
+            outcome = readWhole(file, bytes);
+        }
+        EXPECT_EQ(outcome, platform::FileRead::Failed);
+        EXPECT_EQ(platform::takeLastFileFailure(), c.noted);
+    }
+}
+
 }  // namespace
 
 namespace {
