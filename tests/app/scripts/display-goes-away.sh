@@ -71,7 +71,7 @@ while [ $run -le "$runs" ]; do
     name=$what-$run data="$work/data-$run" wait=$(moment $run)
     mkdir -p "$data"
     if [ $kind = box ]; then
-        printf 'not a record store' >"$data/rs_1" && touch -d '1 minute ago' "$data/rs_1"
+        printf 'tssf, then no record store' >"$data/rs_1" && touch -d '1 minute ago' "$data/rs_1"
     fi
     if [ $kind = busy ]; then
         start_busy_loops "$(nproc)"
@@ -133,7 +133,7 @@ while [ $run -le "$runs" ]; do
     # margin for a loaded machine, is a limit started late or never.
     [ $took -le 45 ] || fail "$name: the program ended ${took}s after the end, past its 30 s limit"
     # The box's notice is said on stderr as well.
-    grep -v -e "no audio device" -e "is damaged: it is kept as" "$work/$name.err" >"$work/$name.lines"
+    grep -v -e "no audio device" -e "it is kept as .*rs_1.damaged" "$work/$name.err" >"$work/$name.lines"
     lines=$(wc -l <"$work/$name.lines")
     if [ $status -ne $want_status ] || [ "$lines" -ne 1 ] || ! grep -qxF "$want_line" "$work/$name.lines"; then
         fail "$name: exit $status (want $want_status), $lines lines on stderr (want only \"$want_line\"):"
