@@ -90,7 +90,9 @@ while [ $run -le "$runs" ]; do
     if [ -z "$window" ]; then
         fail "$name: no window came up"
         cat "$work/$name.err"
-        kill -KILL $pid $wm $xvfb $busy_loops 2>/dev/null
+        kill -KILL $pid 2>/dev/null
+        # The busy loops' own bound passes the signal on to the loop: never KILL it.
+        kill $wm $xvfb $busy_loops 2>/dev/null
         wait $xvfb
         busy_loops=
         run=$((run + 1))
