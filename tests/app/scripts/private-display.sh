@@ -11,13 +11,18 @@ start_private_display() {
     while [ $attempts -lt 20 ]; do
         attempts=$((attempts + 1))
         n=$(($(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 1000))
-        [ -e "/tmp/.X$n-lock" ] && continue
+        # A number another server holds or left behind is passed over.
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         Xvfb ":$n" -screen 0 "$display_screen" -nolisten tcp -fbdir "$display_work" "$@" \
             >"$display_work/xvfb.log" 2>&1 &
         xvfb=$!
         tries=0
-        # Ready once it answers; a server that cannot take the number ends at once.
-        until DISPLAY=:$n xdpyinfo >/dev/null 2>&1; do
+        # Ready once it listens, which is looked at without connecting: a client that came and went would
+        # reset the server, or end one started with -terminate. The lock names the server that holds the
+        # number: this one, not another that took it first.
+        until [ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" = "$xvfb" ] &&
+            awk -v path="/tmp/.X11-unix/X$n" '$4 == "00010000" && $8 == path { found = 1 } END { exit !found }' \
+                /proc/net/unix; do
             tries=$((tries + 1))
             if [ $tries -gt 600 ] || ! kill -0 $xvfb 2>/dev/null; then
                 kill $xvfb 2>/dev/null
@@ -27,11 +32,7 @@ start_private_display() {
             fi
             sleep 0.1
         done
-        # The lock names the server that holds the number: this one, not another that took it first.
-        if [ -n "$xvfb" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ]; then
-            return 0
-        fi
-        [ -n "$xvfb" ] && kill $xvfb 2>/dev/null && wait $xvfb 2>/dev/null
+        [ -n "$xvfb" ] && return 0
     done
     echo "FAIL Xvfb did not start"
     cat "$display_work/xvfb.log"
