@@ -87,6 +87,8 @@ std::atomic<Sdl2Host*> xDisplayHost{nullptr};
 
 int onXDisplayLost(Display*) {
     if (Sdl2Host* host = xDisplayHost.load()) host->endAfterDisplayLost();
+    // Met after the host has gone (the window's release at the program's end): the status is said too.
+    std::fprintf(stderr, "quill: the display went away; the program ends\n");
     std::fflush(nullptr);
     std::_Exit(Sdl2Host::kExitDisplayLost);
 }
