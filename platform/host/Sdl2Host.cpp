@@ -138,6 +138,9 @@ struct Sdl2Host::Window {
         if (texture != nullptr) SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
+        // A window another program destroyed as the program ended fails the destroy above: its error is
+        // taken now, by the program's handler, not at the library's quit under Xlib's own, which exits.
+        if (xDisplay != nullptr) XSync(xDisplay, False);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
@@ -188,7 +191,11 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (w.window != nullptr) {
-        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // On X11 the picture is put into the window as an image: a GL driver drawing into a window
+        // another program destroys mid-frame can stall for many seconds on it (the software one clears a
+        // buffer of whatever size its failed look at the window left), where a put image only fails.
+        if (SDL_strcasecmp(driver.c_str(), "x11") != 0)
+            w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (w.renderer == nullptr) {
@@ -663,7 +670,7 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
 void Sdl2Host::render() {
     Window& w = *m_window;
     m_needsRender = false;
-    // A window gone since the events were read is not drawn into: the GL driver stalls on it.
+    // A window gone since the events were read is not drawn into.
     if (w.lostDisplay || destroyNoticeQueued()) return;
     if (!m_windowShown) {
         // A window the player has closed before it came up stays away.
@@ -679,7 +686,7 @@ void Sdl2Host::render() {
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
     if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
-    // The drawing above is only queued: the driver meets the window at the present, looked at again.
+    // The drawing above is only queued: the window is met at the present, so it is looked at again.
     if (destroyNoticeQueued()) return;
     SDL_RenderPresent(w.renderer);
     ++m_handOver.presents;
