@@ -195,7 +195,8 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
         // another program destroys mid-frame can stall for many seconds on it (the software one clears a
         // buffer of whatever size its failed look at the window left), where a put image only fails.
         if (SDL_strcasecmp(driver.c_str(), "x11") != 0)
-            w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            w.renderer =
+                SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (w.renderer == nullptr) {
