@@ -48,6 +48,9 @@ size_t occurrences(const std::vector<std::string>& lines, const std::string& par
     return n;
 }
 
+// The folder made anew for a case (below).
+void remakeData(const fs::path& folder);
+
 class ProgressStore : public QuizFixture {
 protected:
     void SetUp() override {
@@ -60,6 +63,16 @@ protected:
         platform::setCurrentHost(nullptr);
         host.reset();
         QuizFixture::TearDown();
+    }
+    // A new data directory and host, and a game of two answers saved in it.
+    void freshGameOfTwoAnswers() {
+        remakeData(data());
+        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+        platform::setCurrentHost(host.get());
+        restart();
+        canvas->loadSavedData();
+        play(2, 5);
+        play(2, 6);
     }
     // What the bundle gives every run: two sections per category, three levels.
     static void shapeStatics() {
@@ -728,13 +741,7 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
     for (const Case& c : cases) {
         for (int at = 0; at < reads; ++at) {
             SCOPED_TRACE(std::string(c.name) + " at read " + std::to_string(at) + " of the save");
-            remakeData(data());
-            host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
-            platform::setCurrentHost(host.get());
-            restart();
-            canvas->loadSavedData();
-            play(2, 5);
-            play(2, 6);
+            freshGameOfTwoAnswers();
             const std::string linked = fileBytes(store());
             testing::internal::CaptureStderr();
             {
@@ -800,13 +807,7 @@ TEST_F(ProgressStore, ADataFolderReplacedByAFileIsSaidAsSuch) {
                              "moved away the next one makes the folder again and writes the game anew\n";
     for (const bool duringARead : {false, true}) {
         SCOPED_TRACE(duringARead ? "during a save's read" : "between two saves");
-        remakeData(data());
-        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
-        platform::setCurrentHost(host.get());
-        restart();
-        canvas->loadSavedData();
-        play(2, 5);
-        play(2, 6);
+        freshGameOfTwoAnswers();
         auto replace = [&] {
             fs::remove_all(data());
             writeBytes(data(), "a file of the folder's name");
@@ -878,13 +879,7 @@ TEST_F(ProgressStore, AnotherProgramsFileInTheStoresPlaceIsSaidAsNoFileOfTheGame
     RecordStore::settlingNs = RecordStore::kSettlingNs;
     for (const bool renamedOver : {true, false}) {
         SCOPED_TRACE(renamedOver ? "renamed over rs_1" : "written into rs_1");
-        remakeData(data());
-        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
-        platform::setCurrentHost(host.get());
-        restart();
-        canvas->loadSavedData();
-        play(2, 5);
-        play(2, 6);
+        freshGameOfTwoAnswers();
         if (renamedOver) {
             writeBytes(data() / "theirs", theirs);
             fs::rename(data() / "theirs", store());
