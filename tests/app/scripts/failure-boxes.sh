@@ -46,8 +46,8 @@ check() {
         failures=$((failures + 1))
     fi
     # The look below is a client of the display as well: ending its connection before the box has one
-    # would leave the server without clients, which resets it or ends it. So it looks once the server has
-    # taken the box's connection (or that of the process the box draws with).
+    # would leave the server without clients, which ends one started with -terminate. So it looks once the
+    # server has taken the box's connection (or that of the process the box draws with).
     connected=
     tries=0
     while [ -n "$box" ] && [ -z "$connected" ] && kill -0 "$box" 2>/dev/null && [ $tries -lt 600 ]; do

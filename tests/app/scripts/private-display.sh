@@ -13,12 +13,18 @@ start_private_display() {
         n=$(($(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 1000))
         # A number another server holds or left behind is passed over.
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "$display_screen" -nolisten tcp -fbdir "$display_work" "$@" \
+        # A bare server resets when its last client leaves, and a reset cuts every connection not yet set
+        # up: a look that comes and goes (a window search, say) while the program is still connecting
+        # would leave the program without a display. Only a server asked to end with its last client
+        # keeps the reset.
+        reset=-noreset
+        for option in "$@"; do [ "$option" = -terminate ] && reset=; done
+        Xvfb ":$n" -screen 0 "$display_screen" -nolisten tcp -fbdir "$display_work" $reset "$@" \
             >"$display_work/xvfb.log" 2>&1 &
         xvfb=$!
         tries=0
         # Ready once it listens, which is looked at without connecting: a client that came and went would
-        # reset the server, or end one started with -terminate. The lock names the server that holds the
+        # end a server started with -terminate. The lock names the server that holds the
         # number: this one, not another that took it first.
         until [ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' ')" = "$xvfb" ] &&
             awk -v path="/tmp/.X11-unix/X$n" '$4 == "00010000" && $8 == path { found = 1 } END { exit !found }' \
