@@ -87,7 +87,8 @@ std::atomic<Sdl2Host*> xDisplayHost{nullptr};
 
 int onXDisplayLost(Display*) {
     if (Sdl2Host* host = xDisplayHost.load()) host->endAfterDisplayLost();
-    // Met after the host has gone (the window's release at the program's end): the status is said too.
+    // Met before the host exists (SDL setting up) or after it has gone (the window's release at the
+    // program's end): the status is said too.
     std::fprintf(stderr, "quill: the display went away; the program ends\n");
     std::fflush(nullptr);
     std::_Exit(Sdl2Host::kExitDisplayLost);
@@ -157,6 +158,12 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
         error = "the screen needs a positive size, scale and zoom";
         return nullptr;
     }
+    // The display can go, or the window be destroyed, while SDL is still setting up: Xlib's own
+    // handlers would end the program with exit status 1 and their own words. Ours end it with the
+    // display's status and line (a failed request before the host exists is left to the window's
+    // later requests, which fail as well).
+    XSetIOErrorHandler(&onXDisplayLost);
+    XSetErrorHandler(&onXRequestFailed);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display available (") + SDL_GetError() +
                 "); run with --headless to go without a window";
@@ -184,6 +191,18 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     // A click on the window counts whether or not the window had the focus: the player means the
     // button under the pointer, not only to raise the window.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const bool onX11 = SDL_strcasecmp(driver.c_str(), "x11") == 0;
+    if (onX11) {
+        // The window's DestroyNotify tells of another program destroying it before a request fails,
+        // however soon after its creation that comes.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        // On X11 the picture is put into the window as an image: a GL driver drawing into a window
+        // another program destroys mid-frame can stall for many seconds on it (the software one clears
+        // a buffer of whatever size its failed look at the window left), or crash when the display goes
+        // as it starts, where a put image only fails. SDL would back even its software renderer's window
+        // with GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     std::unique_ptr<Sdl2Host> host(new Sdl2Host(options));
     host->m_window = std::make_unique<Window>();
     Window& w = *host->m_window;
@@ -191,10 +210,7 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (w.window != nullptr) {
-        // On X11 the picture is put into the window as an image: a GL driver drawing into a window
-        // another program destroys mid-frame can stall for many seconds on it (the software one clears a
-        // buffer of whatever size its failed look at the window left), where a put image only fails.
-        if (SDL_strcasecmp(driver.c_str(), "x11") != 0)
+        if (!onX11)
             w.renderer =
                 SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -209,9 +225,9 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
     SDL_RenderSetIntegerScale(w.renderer, size.pixelsPerPoint >= 1 ? SDL_TRUE : SDL_FALSE);
     host->m_wakeEvent = SDL_RegisterEvents(1);
     host->m_invisibleDriver = isInvisibleVideoDriver(driver);
-    if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
+    if (onX11) {
         xDisplayHost = host.get();
-        XSetIOErrorHandler(&onXDisplayLost);
+        // SDL's start put its own error handler in front of ours.
         XSetErrorHandler(&onXRequestFailed);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -222,8 +238,6 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
             // one to meet a display's loss inside Xlib; this descriptor keeps the others out of it.
             host->m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             if (host->m_wakeFd >= 0) w.xDisplay = info.info.x11.display;
-            // The window's DestroyNotify tells of another program destroying it before a request fails.
-            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
     }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
@@ -677,8 +691,16 @@ void Sdl2Host::render() {
         // A window the player has closed before it came up stays away.
         if (m_terminating || (w.texture == nullptr && !m_showPlainBackground)) return;
         // Shown once there is something to draw; mapped first, so that the picture presented stays.
-        SDL_ShowWindow(w.window);
         m_windowShown = true;
+        if (w.xDisplay != nullptr) {
+            // Not through the library's show, which waits for the map: a window another program destroys
+            // meanwhile never sends one. The library learns of the map from its event, presents only from
+            // then on, and says so with a window event, which draws the picture.
+            XMapRaised(w.xDisplay, m_xWindow.load());
+            XFlush(w.xDisplay);
+            return;
+        }
+        SDL_ShowWindow(w.window);
     }
     if (w.texture == nullptr)
         SDL_SetRenderDrawColor(w.renderer, kPlainBackground[0], kPlainBackground[1], kPlainBackground[2],
