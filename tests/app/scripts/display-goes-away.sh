@@ -1,9 +1,12 @@
 #!/bin/sh
 # The window's end, whatever ends it, at random moments: the X server ends under the program ("display"),
 # or another program destroys its window ("window"), while a transition animates after an answer (with and
-# without busy loops on every core) or while a notice's box is up. Each time the program ends as when its
-# window is closed: the tear-down runs within its limit, exit status 5 ("display") or 0 ("window") and one
-# line on stderr, no process of it or of its boxes left, and the answers given found at the next start.
+# without busy loops on every core), while a notice's box is up, or while the program is still starting
+# (its first connection to the display just made, its window just there). Each time the program ends as
+# when its window is closed: the tear-down runs within its limit, exit status 5 ("display") or 0
+# ("window") and one line on stderr, no process of it or of its boxes left, and the answers given found at
+# the next start. A display that goes as the program starts may also leave it with none to start on
+# (status 3 and its line).
 # Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR [display|window] [RUNS]; needs Xvfb, openbox and xdotool.
 # QUILL_TEST_SEED repeats a run's moments (each run prints its seed).
 quill=$1 bundle=$2 work=$3 what=${4:-display} runs=${5:-6}
@@ -18,9 +21,10 @@ fail() {
 }
 seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 echo "seed $seed"
-# moment I: run I's random wait before the end, in seconds (0 to 1.5).
+# moment I LONGEST: run I's random wait before the end, in seconds (0 to LONGEST).
 moment() {
-    awk -v seed="$seed" -v i="$1" 'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * 1.5 }'
+    awk -v seed="$seed" -v i="$1" -v longest="$2" \
+        'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * longest }'
 }
 
 . "$(dirname "$0")/private-display.sh"
@@ -61,14 +65,17 @@ counted() {
 
 run=1
 while [ $run -le "$runs" ]; do
-    # Each third run has a notice's box up (a damaged store set aside at the first menu), each third
-    # busy loops beside it.
-    case $((run % 3)) in
-        0) kind=box ;;
+    # Each fourth run has a notice's box up (a damaged store set aside at the first menu), each fourth
+    # busy loops beside it, and each fourth ends as the program starts.
+    case $((run % 4)) in
+        0) kind=start ;;
         1) kind=transition ;;
         2) kind=busy ;;
+        3) kind=box ;;
     esac
-    name=$what-$run data="$work/data-$run" wait=$(moment $run)
+    name=$what-$run data="$work/data-$run" wait=$(moment $run 1.5)
+    # As it starts, the moments that matter are short: the library setting up, the window's first map.
+    [ $kind = start ] && wait=$(moment $run 0.4)
     mkdir -p "$data"
     if [ $kind = box ]; then
         printf 'tssf, then no record store' >"$data/rs_1" && touch -d '1 minute ago' "$data/rs_1"
@@ -77,7 +84,8 @@ while [ $run -le "$runs" ]; do
         start_busy_loops "$(nproc)"
         trap 'kill $wm $xvfb $busy_loops 2>/dev/null' EXIT
     fi
-    start_private_display "$work" || exit 1
+    # The server logs each client's connection with its process (audit level 2).
+    start_private_display "$work" 1024x768x24 -audit 2 || exit 1
     start_window_manager "$work" || exit 1
     # The driver's GL libraries keep what they allocate until the process ends: the leak check is the
     # headless runs'.
@@ -85,8 +93,29 @@ while [ $run -le "$runs" ]; do
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:symbolize=0" \
         "$quill" --scale 1 --bundle "$bundle" --data "$data" >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
-    wait_window $pid
     answered=0
+    if [ $kind = start ]; then
+        # The end comes a moment after the program's first connection (the display), or after its window
+        # is first there, mapped or not (the window): before its first picture, as a rule.
+        tries=0
+        if [ "$what" = window ]; then
+            window=
+            while [ -z "$window" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 6000 ]; do
+                window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>/dev/null | head -1)
+                tries=$((tries + 1))
+            done
+        else
+            window=
+            while [ -z "$window" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 6000 ]; do
+                # Its connection stands for its window here: the end comes before there is one.
+                grep -q "connected from .* pid=$pid )" "$work/xvfb.log" && window=$pid
+                tries=$((tries + 1))
+                [ -z "$window" ] && sleep 0.01
+            done
+        fi
+    else
+        wait_window $pid
+    fi
     if [ -z "$window" ]; then
         fail "$name: no window came up"
         cat "$work/$name.err"
@@ -98,7 +127,9 @@ while [ $run -le "$runs" ]; do
         run=$((run + 1))
         continue
     fi
-    if [ $kind = box ]; then
+    if [ $kind = start ]; then
+        :
+    elif [ $kind = box ]; then
         tries=0
         until pgrep -P $pid -f -- --message-box >/dev/null || [ $tries -gt 600 ]; do
             tries=$((tries + 1))
@@ -137,7 +168,10 @@ while [ $run -le "$runs" ]; do
     # The box's notice is said on stderr as well.
     grep -v -e "no audio device" -e "it is kept as .*rs_1.damaged" "$work/$name.err" >"$work/$name.lines"
     lines=$(wc -l <"$work/$name.lines")
-    if [ $status -ne $want_status ] || [ "$lines" -ne 1 ] || ! grep -qxF "$want_line" "$work/$name.lines"; then
+    if [ $kind = start ] && [ "$what" = display ] && [ $status -eq 3 ] && [ "$lines" -eq 1 ] &&
+        grep -q "^quill: no display available" "$work/$name.lines"; then
+        echo "$name: the display went before the program had it"
+    elif [ $status -ne $want_status ] || [ "$lines" -ne 1 ] || ! grep -qxF "$want_line" "$work/$name.lines"; then
         fail "$name: exit $status (want $want_status), $lines lines on stderr (want only \"$want_line\"):"
         cat "$work/$name.err"
     fi
@@ -148,7 +182,7 @@ while [ $run -le "$runs" ]; do
         wrong=$(counted test-wrong "$data")
         [ $((${right:-0} + ${wrong:-0})) -ge 1 ] ||
             fail "$name: the answer given was not found at the next start (right '$right', wrong '$wrong')"
-    elif [ $kind != box ]; then
+    elif [ $kind = transition ] || [ $kind = busy ]; then
         fail "$name: no answer was saved before the end"
     fi
     run=$((run + 1))
