@@ -2,7 +2,7 @@
 # SIGTERM while a script waits in one of its long steps: the step ends with the program, which ends
 # through its tear-down with that status (0, as without a script), says nothing about the script, and
 # lets go of its data directory. Every wait is an hour long, so a step that runs on is caught by the
-# guard, which ends the program 10 s after the signal. Usage: sigterm-during-steps.sh QUILL BUNDLE WORK_DIR
+# guard, which ends the program 120 s after the signal. Usage: sigterm-during-steps.sh QUILL BUNDLE WORK_DIR
 quill=$1 bundle=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 failures=0
@@ -32,16 +32,17 @@ check() {
     sleep 1
     rm -f "$work/overdue"
     kill -TERM $pid
-    # The step ends at once, and the tear-down takes a fraction of a second: a program still there 10 s
-    # after the signal (room for a busy machine) kept running the step or waited it out. The guard's
-    # output goes nowhere: a sleep left holding the test's pipe would keep the test runner waiting for it.
-    (sleep 10 && kill -0 $pid && : >"$work/overdue" && kill -KILL $pid) >/dev/null 2>&1 &
+    # The step ends at once, and the tear-down takes a second or so on an idle machine (over ten
+    # on one loaded eleven times over): a program still there two minutes after the signal kept running
+    # the step or waited it out. The guard's output goes nowhere: a sleep left holding the test's pipe
+    # would keep the test runner waiting for it.
+    (sleep 120 && kill -0 $pid && : >"$work/overdue" && kill -KILL $pid) >/dev/null 2>&1 &
     guard=$!
     wait $pid
     status=$?
     kill $guard 2>/dev/null
     if [ -e "$work/overdue" ]; then
-        echo "FAIL $name: still running 10 s after SIGTERM"
+        echo "FAIL $name: still running 120 s after SIGTERM"
         failures=$((failures + 1))
     elif [ ! -e "$work/started.png" ] || [ $status -ne 0 ] || [ -e "$work/after.png" ] || grep -q '^script:' "$work/err"; then
         echo "FAIL $name: exit $status (want 0), the step after it $([ -e "$work/after.png" ] && echo ran || echo did not run):"
