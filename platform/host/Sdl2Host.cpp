@@ -696,7 +696,14 @@ void Sdl2Host::render() {
             // Not through the library's show, which waits for the map: a window another program destroys
             // meanwhile never sends one. The library learns of the map from its event, presents only from
             // then on, and says so with a window event, which draws the picture.
-            XMapRaised(w.xDisplay, m_xWindow.load());
+            const ::Window window = m_xWindow.load();
+            XMapRaised(w.xDisplay, window);
+            // With no window manager to give it the keyboard, the window takes it itself, as the
+            // library's show did; where one redirects the map, the focus is its to give.
+            XWindowAttributes root{};
+            if (XGetWindowAttributes(w.xDisplay, DefaultRootWindow(w.xDisplay), &root) != 0 &&
+                (root.all_event_masks & SubstructureRedirectMask) == 0)
+                XSetInputFocus(w.xDisplay, window, RevertToNone, CurrentTime);
             XFlush(w.xDisplay);
             return;
         }
