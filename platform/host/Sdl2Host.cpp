@@ -377,7 +377,10 @@ void Sdl2Host::endAfterDisplayLost() {
         // stands, this thread only waits for it.
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
-    std::fprintf(stderr, "quill: the display went away; the program ends\n");
+    // After another program destroyed the window, the display's loss is part of that same end: its
+    // line has been said, and its status stands.
+    const bool windowGone = m_windowDestroyed.load();
+    if (!windowGone) std::fprintf(stderr, "quill: the display went away; the program ends\n");
     m_window->lostDisplay = true;
     // A box started now could not open the display, and those up went with it.
     m_boxParent = 0;
@@ -395,7 +398,7 @@ void Sdl2Host::endAfterDisplayLost() {
     m_tasks.close();
     m_tasks.runPending();
     int status = m_quitStatus;
-    if (status == 0) status = kExitDisplayLost;
+    if (status == 0 && !windowGone) status = kExitDisplayLost;
     if (m_options.endAfterDisplayLost) m_options.endAfterDisplayLost(status);
     std::fflush(nullptr);
     std::_Exit(status);

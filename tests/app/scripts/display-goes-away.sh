@@ -6,7 +6,8 @@
 # when its window is closed: the tear-down runs within its limit, exit status 5 ("display") or 0
 # ("window") and one line on stderr, no process of it or of its boxes left, and the answers given found at
 # the next start. A display that goes as the program starts may also leave it with none to start on
-# (status 3 and its line).
+# (status 3 and its line). In the window's second transition round the X server ends too, moments after
+# the destroy: one end or the other is said, never both.
 # Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR [display|window] [RUNS]; needs Xvfb, openbox and xdotool.
 # QUILL_TEST_SEED repeats a run's moments (each run prints its seed).
 quill=$1 bundle=$2 work=$3 what=${4:-display} runs=${5:-6}
@@ -76,6 +77,8 @@ while [ $run -le "$runs" ]; do
     name=$what-$run data="$work/data-$run" wait=$(moment $run 1.5)
     # As it starts, the moments that matter are short: the library setting up, the window's first map.
     [ $kind = start ] && wait=$(moment $run 0.4)
+    then_display=
+    [ "$what" = window ] && [ $((run % 8)) -eq 5 ] && then_display=$(moment $((run + 1000)) 0.08)
     mkdir -p "$data"
     if [ $kind = box ]; then
         printf 'tssf, then no record store' >"$data/rs_1" && touch -d '1 minute ago' "$data/rs_1"
@@ -146,6 +149,12 @@ while [ $run -le "$runs" ]; do
     if [ "$what" = window ]; then
         # As a client that destroys windows does: no request to the window manager, the window just goes.
         DISPLAY=:$n xdotool windowclose "$window"
+        if [ -n "$then_display" ]; then
+            sleep "$then_display"
+            kill -TERM $xvfb
+            wait $xvfb
+            xvfb=
+        fi
     else
         kill -TERM $xvfb
         wait $xvfb
@@ -158,10 +167,10 @@ while [ $run -le "$runs" ]; do
     took=$(($(date +%s) - start))
     kill $guard 2>/dev/null
     kill $wm 2>/dev/null
-    [ "$what" = window ] && kill -TERM $xvfb && wait $xvfb
+    [ "$what" = window ] && [ -n "$xvfb" ] && kill -TERM $xvfb && wait $xvfb
     wm= xvfb=
     [ $kind = busy ] && kill $busy_loops 2>/dev/null && busy_loops=
-    echo "$name: $kind, ended after ${wait}s, exit $status ${took}s later"
+    echo "$name: $kind, ended after ${wait}s${then_display:+ (the display ${then_display}s later)}, exit $status ${took}s later"
     # The program's one limit runs from the end to its exit (30 s); what it takes past that, with a
     # margin for a loaded machine, is a limit started late or never.
     [ $took -le 45 ] || fail "$name: the program ended ${took}s after the end, past its 30 s limit"
@@ -171,6 +180,9 @@ while [ $run -le "$runs" ]; do
     if [ $kind = start ] && [ "$what" = display ] && [ $status -eq 3 ] && [ "$lines" -eq 1 ] &&
         grep -q "^quill: no display available" "$work/$name.lines"; then
         echo "$name: the display went before the program had it"
+    elif [ -n "$then_display" ] && [ $status -eq 5 ] && [ "$lines" -eq 1 ] &&
+        grep -qxF "quill: the display went away; the program ends" "$work/$name.lines"; then
+        echo "$name: the display's end was met before the window's"
     elif [ $status -ne $want_status ] || [ "$lines" -ne 1 ] || ! grep -qxF "$want_line" "$work/$name.lines"; then
         fail "$name: exit $status (want $want_status), $lines lines on stderr (want only \"$want_line\"):"
         cat "$work/$name.err"
