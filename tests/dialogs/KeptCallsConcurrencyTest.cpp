@@ -53,8 +53,9 @@ using screenstest::Displayable;
 using testsupport::jstr;
 using testsupport::Signal;
 
-// Long enough for any thread's step on a loaded machine, well below the watchdog.
-constexpr std::chrono::seconds kHangGuard{30};
+// Long enough for any thread's step, or a game's sixty frames, on a machine loaded ten times over (they
+// have taken over 30 s there), and below the watchdog.
+constexpr std::chrono::seconds kHangGuard{120};
 
 // What the application's callbacks did, in order, and how many of them ran beside another.
 class Journal {

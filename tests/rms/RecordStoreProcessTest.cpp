@@ -82,7 +82,9 @@ int stateOfRecords(const std::map<int, std::string>& records) {
 }
 
 TEST_F(StoreProcesses, AKilledSaverLeavesTheLastAcknowledgedStateOrTheNext) {
-    testsupport::NoHangGuard guard(120);
+    // Forty starts, kills and restarts take minutes on a machine loaded ten times over; only a hang
+    // comes near the test runner's own limit (300 s).
+    testsupport::NoHangGuard guard(280);
     {
         JavaPtr<RecordStore> store = RecordStore::openRecordStore(jstr("save"), true);
         const std::string first = generation(0);
