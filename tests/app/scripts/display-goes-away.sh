@@ -90,7 +90,7 @@ while [ $run -le "$runs" ]; do
     # The server logs each client's connection with its process (audit level 2).
     start_private_display "$work" 1024x768x24 -audit 2 || exit 1
     start_window_manager "$work" || exit 1
-    # The driver's GL libraries keep what they allocate until the process ends: the leak check is the
+    # The display's libraries keep what they allocate until the process ends: the leak check is the
     # headless runs'.
     env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:symbolize=0" \
@@ -100,22 +100,17 @@ while [ $run -le "$runs" ]; do
     if [ $kind = start ]; then
         # The end comes a moment after the program's first connection (the display), or after its window
         # is first there, mapped or not (the window): before its first picture, as a rule.
-        tries=0
-        if [ "$what" = window ]; then
-            window=
-            while [ -z "$window" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 6000 ]; do
+        # For the display, its connection stands for its window: the end comes before there is one.
+        window= tries=0
+        while [ -z "$window" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 6000 ]; do
+            if [ "$what" = window ]; then
                 window=$(DISPLAY=:$n timeout 30 xdotool search --name '^Quill$' 2>/dev/null | head -1)
-                tries=$((tries + 1))
-            done
-        else
-            window=
-            while [ -z "$window" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 6000 ]; do
-                # Its connection stands for its window here: the end comes before there is one.
+            else
                 grep -q "connected from .* pid=$pid )" "$work/xvfb.log" && window=$pid
-                tries=$((tries + 1))
                 [ -z "$window" ] && sleep 0.01
-            done
-        fi
+            fi
+            tries=$((tries + 1))
+        done
     else
         wait_window $pid
     fi
