@@ -203,6 +203,10 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
     hostOptions.title = "Quill";
     hostOptions.midpKeys = options.midpKeys;
     hostOptions.urlOpener = options.urlOpener;
+    hostOptions.applicationEnded = [] {
+        const TickerPhase phase = tickerPhase();
+        return phase == TickerPhase::tearingDown || phase == TickerPhase::finished;
+    };
     hostOptions.endAfterDisplayLost = [](int status) {
         // An application that failed says so, as after a close of the window.
         if (status == platform::Sdl2Host::kExitDisplayLost && AppMidlet::exitStatusFor(0) != 0)
@@ -216,6 +220,13 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
         std::fprintf(stderr, "quill: %s\n", error.c_str());
         return xyzApp::kExitLaunchFailed;
     }
+    // The library's handlers have been in place since its start: a signal that came meanwhile is
+    // delivered now, and ends the program at the loop's first turn.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &endSignals, nullptr);
     platform::setCurrentHost(host.get());
     int status;
     {
@@ -231,6 +242,16 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
 
 int main(int argc, char** argv) {
     if (platform::MessageBoxProcess::runAsBoxProgram(argc, argv)) return 0;
+    // A write to a display or pipe that has gone fails and is dealt with where it is made; it does not
+    // end the program, with no word said.
+    signal(SIGPIPE, SIG_IGN);
+    // SIGINT and SIGTERM wait until the host can take them (its loop or its watcher), however early
+    // they come: the program then ends through its tear-down, never killed outright.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     ProgramOptions options;
     std::string error;
     if (!ProgramOptions::parse(argc, argv, options, error)) {

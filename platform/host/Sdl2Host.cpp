@@ -12,12 +12,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <utility>
 
 #include "platform/device/DesktopKeys.h"
 #include "platform/device/KeyboardTilt.h"
+#include "platform/host/DisplayProbe.h"
 #include "platform/host/LaunchImage.h"
 #include "platform/host/MessageBoxProcess.h"
 #include "platform/host/WindowSizing.h"
@@ -30,6 +32,9 @@ constexpr Uint32 kSampleIntervalMs = 20;
 // a wake event lost to a full queue waits this long.
 constexpr int kRestWaitMs = 250;
 constexpr int kInvisibleRestWaitMs = 50;
+// How long a display whose connection was lost is given to answer a new one; a server that has gone
+// refuses at once, so only a server that stopped without going takes this long.
+constexpr int kDisplayProbeLimitMs = 3000;
 // Points one notch of the mouse wheel moves the content: a short drag.
 constexpr int kWheelNotchPoints = 24;
 // What a window with no picture yet shows behind a failure's box: plainly not a screen gone black.
@@ -380,17 +385,30 @@ void Sdl2Host::endAfterDisplayLost() {
     // After another program destroyed the window, the display's loss is part of that same end: its
     // line has been said, and its status stands.
     const bool windowGone = m_windowDestroyed.load();
-    if (!windowGone) std::fprintf(stderr, "quill: the display went away; the program ends\n");
     m_window->lostDisplay = true;
+    m_inputClosed = true;
     // A box started now could not open the display, and those up went with it.
     m_boxParent = 0;
-    closeNotices();
+    // A server that cut only this program's connection (another program ended it, as xkill does) still
+    // answers a new one; one that went away does not. Said before the application is told: its destroy
+    // may wait on a call of its own for the whole limit.
+    const char* displayName =
+        m_window->xDisplay != nullptr ? DisplayString(m_window->xDisplay) : std::getenv("DISPLAY");
+    const bool connectionCut =
+        !windowGone && displayName != nullptr && DisplayProbe::answers(displayName, kDisplayProbeLimitMs);
+    if (connectionCut)
+        std::fprintf(stderr,
+                     "quill: the display cut the program's connection, though it is still there; the "
+                     "program ends\n");
+    else if (!windowGone)
+        std::fprintf(stderr, "quill: the display went away; the program ends\n");
     // The program ends as when its window is closed, serving the tear-down's tasks without the display.
-    if (m_events != nullptr && !m_terminating) {
-        m_terminating = true;
-        m_events->terminating();
-    }
+    tellTerminating();
+    closeNotices();
     while (m_events != nullptr && !m_quitRequested) {
+        // Once the application's part is over, what is left of the tear-down waits for its threads
+        // before it frees what the process drops at its end anyway.
+        if (m_options.applicationEnded && m_options.applicationEnded()) break;
         restUntilRung();
         m_tasks.runPending();
         m_mailbox.takeLatest();
@@ -398,7 +416,7 @@ void Sdl2Host::endAfterDisplayLost() {
     m_tasks.close();
     m_tasks.runPending();
     int status = m_quitStatus;
-    if (status == 0 && !windowGone) status = kExitDisplayLost;
+    if (status == 0 && !windowGone && !connectionCut) status = kExitDisplayLost;
     if (m_options.endAfterDisplayLost) m_options.endAfterDisplayLost(status);
     std::fflush(nullptr);
     std::_Exit(status);
@@ -458,10 +476,14 @@ bool Sdl2Host::destroyNoticeQueued() {
 void Sdl2Host::endForGoneWindow() {
     // Not hidden: that would wait for an unmap that never comes.
     closeNotices();
-    if (m_events != nullptr && !m_terminating) {
-        m_terminating = true;
-        m_events->terminating();
-    }
+    tellTerminating();
+}
+
+void Sdl2Host::tellTerminating() {
+    // Marked as the call begins: a display lost inside it must not tell the application again.
+    if (m_events == nullptr || m_terminating) return;
+    m_terminating = true;
+    m_events->terminating();
 }
 
 void Sdl2Host::hideWindow() {
@@ -510,18 +532,20 @@ void Sdl2Host::handleEvent(const void* raw) {
     Window& w = *m_window;
     const int width = m_options.screen.widthPoints;
     const int height = m_options.screen.heightPoints;
-    const bool input = !m_terminating;
+    const bool input = !m_inputClosed && !m_terminating;
     const auto clampX = [&](int x) { return std::clamp(x, 0, width - 1); };
     const auto clampY = [&](int y) { return std::clamp(y, 0, height - 1); };
     const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
     switch (event.type) {
         case SDL_QUIT:
-            // Closing the window, SIGINT and SIGTERM all arrive as this.
-            if (!m_terminating) {
-                m_terminating = true;
+            // Closing the window, SIGINT and SIGTERM all arrive as this. The window goes before the
+            // application is told, whose destroy may wait on a call of its own; a display lost while it
+            // goes tells the application itself.
+            if (!m_inputClosed) {
+                m_inputClosed = true;
                 hideWindow();
-                m_events->terminating();
             }
+            tellTerminating();
             break;
         case SDL_SYSWMEVENT: {
             const SDL_SysWMmsg* message = event.syswm.msg;

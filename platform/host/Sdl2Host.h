@@ -39,6 +39,9 @@ struct Sdl2HostOptions {
     // Called with the exit status once the application's tear-down after a lost display has ended;
     // ends the process (the host ends it with that status when this is empty or returns).
     std::function<void(int status)> endAfterDisplayLost;
+    // After a lost display: whether the application's part of its end is over (its destroy returned, its
+    // progress kept). The process then ends without waiting for the rest of the tear-down.
+    std::function<bool()> applicationEnded;
 };
 
 class Sdl2Host : public Host {
@@ -112,6 +115,8 @@ private:
     // Main thread: once the window is known gone, the application is told to end, and nothing is done to
     // the window again.
     void endForGoneWindow();
+    // Main thread: tells the application to end, once, whatever ends it and however often.
+    void tellTerminating();
     // Any thread: another program destroyed the window; said once.
     void windowDestroyed();
     // Main thread: decides a failed request left for the loop (see xRequestFailed).
@@ -177,6 +182,9 @@ private:
     std::atomic<bool> m_displayLost{false};
     // Main thread only.
     HostEvents* m_events = nullptr;
+    // No input reaches the application: the player or a signal asked to end, or the window is gone.
+    bool m_inputClosed = false;
+    // The application has been told to end (set as it is told, never before).
     bool m_terminating = false;
     bool m_paused = false;
     bool m_frameShown = false;
