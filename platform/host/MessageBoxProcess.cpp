@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -185,11 +186,17 @@ public:
         XSelectInput(m_display, m_root, SubstructureNotifyMask);
         // Watching before the box is made, or its creation could pass unseen.
         XSync(m_display, False);
+        m_stopFd = eventfd(0, EFD_CLOEXEC);
         m_watcher = std::thread([this] { watch(); });
     }
     ~BoxWindowTagger() {
         m_stop.store(true);
+        if (m_stopFd >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(m_stopFd, &one, sizeof one);
+        }
         if (m_watcher.joinable()) m_watcher.join();
+        if (m_stopFd >= 0) close(m_stopFd);
         if (m_display != nullptr) XCloseDisplay(m_display);
         if (m_turn >= 0) close(m_turn);
     }
@@ -199,10 +206,17 @@ public:
 private:
     void watch() {
         std::vector<Window> made;
-        while (!m_stop.load() && !m_placed) {
-            while (!m_placed && XPending(m_display) > 0) {
+        while (!m_stop.load()) {
+            while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
+                if (m_tagged && event.type == DestroyNotify && event.xdestroywindow.window == m_box) {
+                    // Another program destroyed the box (or the box closed): what draws it would wait on
+                    // a window that is gone, unseen, until the program ended.
+                    endRequested.store(true);
+                    return;
+                }
+                if (m_placed) continue;
                 if (event.type == CreateNotify && event.xcreatewindow.parent == m_root &&
                     !event.xcreatewindow.override_redirect) {
                     const Window window = event.xcreatewindow.window;
@@ -227,8 +241,9 @@ private:
             // Tagged once shown, or a move answered by nothing: looked at again now and then.
             if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box))
                 placeOverParent();
-            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-            if (!m_placed) poll(&connection, 1, 100);
+            // Once placed, only the box's end is waited for, asleep until the display or the stop rings.
+            pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+            poll(watched, m_stopFd >= 0 ? 2 : 1, m_placed && m_stopFd >= 0 ? -1 : 100);
         }
     }
 
@@ -360,6 +375,8 @@ private:
     int m_movePending = 0;
     int m_turn = -1;
     std::atomic<bool> m_stop{false};
+    // Rung by the destructor, so that a watcher asleep on the display wakes to stop.
+    int m_stopFd = -1;
     std::thread m_watcher;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/host/UrlOpener.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -52,7 +53,20 @@ bool UrlOpener::open(const std::string& url) {
     std::string argument = url;
     char* arguments[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
-    const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
+    // The opener starts with the signals as a fresh program has them, not as this one keeps them (a write
+    // to a closed pipe ignored here).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int failure = posix_spawnp(&child, program.c_str(), nullptr, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
     if (failure != 0) {
         std::fprintf(stderr, "quill: cannot start %s to open an address: %s\n", program.c_str(),
                      std::strerror(failure));
