@@ -73,6 +73,17 @@ platform::DeviceProfile profileFor(const std::string& device, int scale) {
     return profile;
 }
 
+// SIGINT and SIGTERM wait until the host can take them (its loop or its watcher), however early they
+// come, from before the statics are made: the program then ends through its tear-down, never killed
+// outright. A box's process takes them back at once.
+[[gnu::constructor(101)]] void holdEndSignals() {
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+}
+
 // Turns SIGINT and SIGTERM into the host's termination, on a thread of its own. The thread waits for
 // a signal without a time limit (an idle program should not wake ten times a second to look for one);
 // it is ended by a SIGTERM sent to it alone once the watcher has been told to stop.
@@ -245,13 +256,6 @@ int main(int argc, char** argv) {
     // A write to a display or pipe that has gone fails and is dealt with where it is made; it does not
     // end the program, with no word said.
     signal(SIGPIPE, SIG_IGN);
-    // SIGINT and SIGTERM wait until the host can take them (its loop or its watcher), however early
-    // they come: the program then ends through its tear-down, never killed outright.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     ProgramOptions options;
     std::string error;
     if (!ProgramOptions::parse(argc, argv, options, error)) {

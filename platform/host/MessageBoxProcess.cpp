@@ -559,6 +559,11 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    // The program holds them from its start until its host can take them; a box takes them at once.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endSignals, signal);
+    pthread_sigmask(SIG_UNBLOCK, &endSignals, nullptr);
     std::thread(watchLifeline).detach();
     // Three connections of this process's own, each used by one thread.
     XInitThreads();
