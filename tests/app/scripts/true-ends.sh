@@ -10,9 +10,9 @@
 #   line and exit 2;
 # - another program destroys a notice's box: the box's processes end, the game goes on, and ends with
 #   SIGTERM as before (exit 0);
-# - SIGTERM or SIGINT at random moments of the start (0-0.3 s after the program locked its data folder,
-#   before the window is up), in a window and headless: the program ends through its tear-down (exit 0),
-#   not killed by the signal.
+# - SIGTERM or SIGINT as the program starts (held before the windowing library has started, or at random
+#   moments 0-0.3 s after it locked its data folder, in a window and headless): the program ends through
+#   its tear-down (exit 0), not killed by the signal.
 # Usage: true-ends.sh QUILL BUNDLE HELD_X_CALLS_LIBRARY HELD_OPENS_LIBRARY WORK_DIR; needs Xvfb, openbox,
 # xdotool, xkill, perl. QUILL_TEST_SEED repeats the start's moments.
 quill=$1 bundle=$2 held_x=$3 held_opens=$4 work=$5
@@ -181,30 +181,46 @@ else
 fi
 display_down
 
-# A signal as the program starts, in a window (no window manager) and headless.
+# A signal as the program starts: in a window held where it first sets the display's handlers, before the
+# windowing library has started (the signal comes while it is held, and it is let go a random moment
+# later); in a window and headless, at random moments after it locked its data folder.
 start_private_display "$work" 1024x768x24 || exit 1
 round=1
 for signal in TERM INT TERM INT TERM INT TERM INT; do
-    headless=
-    [ $round -gt 6 ] && headless=--headless
     name=start-$round
     at=$(moment $round)
-    mkdir -p "$work/data-$name"
-    env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    case $round in
+        1 | 2 | 3 | 4) how=held ;;
+        5 | 6) how=window ;;
+        *) how=headless ;;
+    esac
+    mkdir -p "$work/data-$name" "$work/hold-$name"
+    env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" \
+        $([ $how = held ] && echo LD_PRELOAD="$held_x" QUILL_HOLD_X="$work/hold-$name" QUILL_HOLD_X_START=1) \
         perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- \
-        "$quill" $headless --scale 1 --bundle "$bundle" --data "$work/data-$name" >"$work/$name.out" 2>"$work/$name.err" &
+        "$quill" $([ $how = headless ] && echo --headless) --scale 1 --bundle "$bundle" --data "$work/data-$name" \
+        >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
-    # The moment counts from the program's lock on its data folder, an early step of its own: the wrapper's
-    # and the loader's work before the program's first instruction is no part of its start.
-    # Looked at in the kernel's list of locks, never by taking it.
-    inode=$(stat -c %i "$work/data-$name") tries=0
-    while ! grep -q "FLOCK .* $pid [0-9a-f]*:[0-9a-f]*:$inode " /proc/locks && kill -0 $pid 2>/dev/null &&
-        [ $tries -lt 20000 ]; do
-        tries=$((tries + 1))
-    done
-    sleep "$at"
-    kill -$signal $pid
-    echo "$name: SIG$signal ${at}s after the data folder was locked ${headless:-in a window}"
+    if [ $how = held ]; then
+        until_there "$work/hold-$name/held" || fail "$name: the program's start was not held"
+        kill -$signal $pid
+        sleep "$at"
+        touch "$work/hold-$name/release"
+        echo "$name: SIG$signal while held at the display's handlers, let go ${at}s later"
+    else
+        # From the program's lock on its data folder, an early step of its own (the wrapper's and the
+        # loader's work before the program's first instruction is no part of its start), looked at in the
+        # kernel's list of locks, never by taking it.
+        inode=$(stat -c %i "$work/data-$name") tries=0
+        while ! grep -q "FLOCK .* $pid [0-9a-f]*:[0-9a-f]*:$inode " /proc/locks && kill -0 $pid 2>/dev/null &&
+            [ $tries -lt 20000 ]; do
+            tries=$((tries + 1))
+        done
+        sleep "$at"
+        kill -$signal $pid
+        echo "$name: SIG$signal ${at}s after the data folder was locked, $how"
+    fi
     ended $name 0
     round=$((round + 1))
 done

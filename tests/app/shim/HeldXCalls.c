@@ -44,8 +44,8 @@ static const char* xlibCaller(void) {
     const int depth = backtrace(frames, 32);
     for (int i = 1; i < depth; ++i) {
         Dl_info info;
-        if (dladdr(frames[i], &info) != 0 && info.dli_fname != NULL && strstr(info.dli_fname, "libX11") != NULL &&
-            info.dli_sname != NULL && info.dli_sname[0] != '_')
+        if (dladdr(frames[i], &info) != 0 && info.dli_fname != NULL &&
+            strstr(info.dli_fname, "libX11") != NULL && info.dli_sname != NULL && info.dli_sname[0] != '_')
             return info.dli_sname;
     }
     return "?";
@@ -74,8 +74,20 @@ static void exchange(const char* call, int fd, int isWrite) {
     if (++counted == (at != NULL ? atol(at) : 0)) hold(call);
 }
 
+// With QUILL_HOLD_X_START set, the program is held instead where it first sets Xlib's handlers, before the
+// windowing library has started: the earliest moment of its start that the shim can see.
+XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler) {
+    static int started;
+    if (onMainThread() && getenv("QUILL_HOLD_X") != NULL && getenv("QUILL_HOLD_X_START") != NULL &&
+        !__atomic_exchange_n(&started, 1, __ATOMIC_SEQ_CST))
+        hold("XSetIOErrorHandler");
+    XIOErrorHandler (*real)(XIOErrorHandler) = dlsym(RTLD_NEXT, "XSetIOErrorHandler");
+    return real(handler);
+}
+
 int XWithdrawWindow(Display* display, Window window, int screen) {
-    if (onMainThread() && getenv("QUILL_HOLD_X") != NULL && !__atomic_exchange_n(&armed, 1, __ATOMIC_SEQ_CST)) {
+    if (onMainThread() && getenv("QUILL_HOLD_X") != NULL &&
+        !__atomic_exchange_n(&armed, 1, __ATOMIC_SEQ_CST)) {
         const char* at = getenv("QUILL_HOLD_X_AT");
         if (at == NULL || atol(at) == 0) hold("XWithdrawWindow");
     }
