@@ -243,6 +243,10 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
     {
         xyzApp app(*host);
         status = host->run(app);
+        // From here the program only ends: a second SIGINT or SIGTERM asks for what is under way, and
+        // must not kill it, with its status lost, once the library gives the signals back at its quit.
+        signal(SIGINT, SIG_IGN);
+        signal(SIGTERM, SIG_IGN);
     }
     exitNowIfRuntimeThreadsRun(status);
     platform::setCurrentHost(nullptr);

@@ -5,6 +5,8 @@
 #   cut the program's connection, though it is still there", not the display's going;
 # - the display ends while the program writes to it (held by a preloaded shim at its first write on the way
 #   out after SIGTERM): exit 5 and its line, not killed by SIGPIPE;
+# - a second signal (SIGINT after SIGTERM) where the windowing library gives the signals back at its quit:
+#   exit 0, not killed by it;
 # - the display ends while a thread of the application is held in a read of its start (a preloaded hold):
 #   exit 5 and its one line once the application's destroy is over, no thread waited on until a second
 #   line and exit 2;
@@ -129,6 +131,28 @@ else
     display_down
     touch "$work/hold-write/release"
     ended write 5 "$lost"
+fi
+display_down
+
+# A second signal as the program ends: SIGTERM, then SIGINT where the windowing library gives the signals
+# back at its quit (held there by the shim when it does).
+display_up
+mkdir -p "$work/hold-again"
+launch again LD_PRELOAD="$held_x" QUILL_HOLD_X="$work/hold-again" QUILL_HOLD_X_SIGNALS_BACK=1
+wait_window $pid
+if [ -z "$window" ]; then
+    fail "again: no window came up"
+    kill -KILL $pid
+    wait $pid
+else
+    sleep 1
+    kill -TERM $pid
+    if until_there "$work/hold-again/held"; then
+        kill -INT $pid
+        echo "again: SIGINT where the signals are given back"
+    fi
+    touch "$work/hold-again/release"
+    ended again 0
 fi
 display_down
 

@@ -5,12 +5,14 @@
 // 0) or at the K-th exchange with the display after it (a poll of the display's connection, a read or a
 // write on it); with QUILL_HOLD_X_WRITES set, only writes are counted. The shim makes "held" in the
 // directory, naming the call and the Xlib function it came from, and goes on once "release" appears
-// (five minutes at most, so that nothing is held for ever). No hold comes when the way out has fewer.
+// (five minutes at most, so that nothing is held for ever). No hold comes when the way out has fewer. Two
+// other holds are named below.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -67,7 +69,9 @@ static void hold(const char* call) {
 
 // Counts an exchange with the display on the way out, and holds at the one asked for.
 static void exchange(const char* call, int fd, int isWrite) {
-    if (!armed || !onMainThread() || getenv("QUILL_HOLD_X") == NULL) return;
+    if (!armed || !onMainThread() || getenv("QUILL_HOLD_X") == NULL ||
+        getenv("QUILL_HOLD_X_SIGNALS_BACK") != NULL)
+        return;
     if (getenv("QUILL_HOLD_X_WRITES") != NULL && !isWrite) return;
     if (fd >= 0 && !isDisplay(fd)) return;
     const char* at = getenv("QUILL_HOLD_X_AT");
@@ -89,10 +93,24 @@ int XWithdrawWindow(Display* display, Window window, int screen) {
     if (onMainThread() && getenv("QUILL_HOLD_X") != NULL &&
         !__atomic_exchange_n(&armed, 1, __ATOMIC_SEQ_CST)) {
         const char* at = getenv("QUILL_HOLD_X_AT");
-        if (at == NULL || atol(at) == 0) hold("XWithdrawWindow");
+        if ((at == NULL || atol(at) == 0) && getenv("QUILL_HOLD_X_SIGNALS_BACK") == NULL)
+            hold("XWithdrawWindow");
     }
     int (*real)(Display*, Window, int) = dlsym(RTLD_NEXT, "XWithdrawWindow");
     return real(display, window, screen);
+}
+
+// With QUILL_HOLD_X_SIGNALS_BACK set, the hold is instead where the main thread, on the way out, gives
+// SIGINT or SIGTERM back to their default (as the windowing library does at its quit), just after it.
+int sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
+    static int givenBack;
+    int (*real)(int, const struct sigaction*, struct sigaction*) = dlsym(RTLD_NEXT, "sigaction");
+    const int result = real(signal, action, old);
+    if (armed && onMainThread() && getenv("QUILL_HOLD_X_SIGNALS_BACK") != NULL && action != NULL &&
+        action->sa_handler == SIG_DFL && (signal == SIGINT || signal == SIGTERM) &&
+        !__atomic_exchange_n(&givenBack, 1, __ATOMIC_SEQ_CST))
+        hold("sigaction");
+    return result;
 }
 
 int poll(struct pollfd* fds, nfds_t count, int timeout) {
