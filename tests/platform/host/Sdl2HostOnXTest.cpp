@@ -427,7 +427,7 @@ TEST_P(Sdl2HostOnXTest, TheDisplayLostAfterTheWindowWasDestroyedIsPartOfThatEnd)
 
 // A window another program destroys before it is first shown: the show does not wait for a map that never
 // comes, the program ends as after any destroy.
-TEST_P(Sdl2HostOnXTest, AWindowDestroyedAsItIsFirstShownEndsTheProgram) {
+TEST_P(Sdl2HostOnXTest, AWindowDestroyedBeforeItIsFirstShownEndsTheProgram) {
     const ChildEnd end = inChild(
         [&] {
             auto host = openHost();
@@ -453,6 +453,43 @@ TEST_P(Sdl2HostOnXTest, AWindowDestroyedAsItIsFirstShownEndsTheProgram) {
         },
         60);
     EXPECT_FALSE(end.hung) << "the first show waited for the map of a destroyed window";
+    EXPECT_EQ(end.status, 0) << end.said;
+    EXPECT_EQ(end.said, "quill: the window was destroyed by another program; the program ends\n");
+}
+
+// The first show asks for the map and goes on: a window manager that has not mapped the window yet (here
+// one that never does) when another program destroys it does not hold the program, which ends as after
+// any destroy.
+TEST_P(Sdl2HostOnXTest, TheFirstShowDoesNotWaitForTheMap) {
+    if (withWindowManager()) GTEST_SKIP() << "the manager that never maps is the test's own";
+    const ChildEnd end = inChild(
+        [&] {
+            Display* manager = XOpenDisplay(m_displayName.c_str());
+            if (manager == nullptr) _exit(89);
+            XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+            XSync(manager, False);
+            auto host = openHost();
+            if (host == nullptr) _exit(90);
+            RecordingHostEvents events(*host);
+            std::thread managing([&] {
+                const unsigned long window = xWindowOf(*host);
+                handOverFrame(*host, opaque(0, 0, 200));
+                // The first show's map reaches the manager, which leaves it; then the window is destroyed.
+                XEvent event{};
+                while (event.type != MapRequest || event.xmaprequest.window != window)
+                    XNextEvent(manager, &event);
+                XDestroyWindow(manager, window);
+                XSync(manager, False);
+            });
+            const int status = host->run(events);
+            managing.join();
+            host.reset();
+            XCloseDisplay(manager);
+            std::fflush(nullptr);
+            _exit(status);
+        },
+        60);
+    EXPECT_FALSE(end.hung) << "the first show waited for a map that never came";
     EXPECT_EQ(end.status, 0) << end.said;
     EXPECT_EQ(end.said, "quill: the window was destroyed by another program; the program ends\n");
 }
