@@ -498,7 +498,7 @@ void Sdl2Host::waitForInput(int timeoutMs) {
     const int ready = poll(watched, 2, timeoutMs);
     uint64_t rung = 0;
     [[maybe_unused]] const ssize_t drained = read(m_wakeFd, &rung, sizeof rung);
-    if (rung != 0) ++m_loopTurns.rung;
+    m_loopTurns.rung += rung;
     if ((watched[1].revents & POLLIN) != 0) ++m_loopTurns.displayReady;
     if (ready == 0) ++m_loopTurns.timedOut;
 }

@@ -100,8 +100,8 @@ public:
     // Any thread.
     HandOver handOver() const;
 
-    // The loop's own turns on X11: each turn, each sleep in it, and how the sleeps ended (the wake
-    // counter read above zero, the display with something to read, or the timeout). For tests.
+    // The loop's own turns, and on X11 its sleeps and how they ended: the rings of wake() read (each ring
+    // once, however many a sleep took), the display with something to read, the timeout. For tests.
     struct LoopTurns {
         uint64_t turns = 0;
         uint64_t waits = 0;
