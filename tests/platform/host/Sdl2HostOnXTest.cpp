@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +32,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 // The display's libraries (the bus connection SDL's X11 start opens) keep what they allocate until the
 // process ends.
 extern "C" const char* __lsan_default_suppressions() {
@@ -53,12 +51,21 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+// A server or manager of the test's own, ended with the test's process however that ends (a test that
+// fails inside the program's own end never reaches its tear-down).
 pid_t spawn(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid > 0 ? pid : 0;
 }
 
 uint32_t opaque(uint8_t red, uint8_t green, uint8_t blue) {
