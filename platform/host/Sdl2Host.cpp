@@ -299,6 +299,7 @@ int Sdl2Host::run(HostEvents& events) {
         if (sampling)
             timeout = SDL_TICKS_PASSED(now, w.nextSampleAt) ? 0 : static_cast<int>(w.nextSampleAt - now);
         SDL_Event event;
+        ++m_loopTurns.turns;
         if (w.xDisplay != nullptr) {
             // SDL's own wait would have the waking threads send X events; the loop waits itself, once
             // what the display sent so far is handled.
@@ -514,10 +515,14 @@ void Sdl2Host::closeNotices() {
 
 void Sdl2Host::waitForInput(int timeoutMs) {
     pollfd watched[2] = {{m_wakeFd, POLLIN, 0}, {ConnectionNumber(m_window->xDisplay), POLLIN, 0}};
+    ++m_loopTurns.waits;
     // An interrupted wait only comes back early.
-    poll(watched, 2, timeoutMs);
+    const int ready = poll(watched, 2, timeoutMs);
     uint64_t rung = 0;
     [[maybe_unused]] const ssize_t drained = read(m_wakeFd, &rung, sizeof rung);
+    m_loopTurns.rung += rung;
+    if ((watched[1].revents & POLLIN) != 0) ++m_loopTurns.displayReady;
+    if (ready == 0) ++m_loopTurns.timedOut;
 }
 
 void Sdl2Host::restUntilRung() {
@@ -712,8 +717,7 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
 void Sdl2Host::render() {
     Window& w = *m_window;
     m_needsRender = false;
-    // A window gone since the events were read is not drawn into.
-    if (w.lostDisplay || destroyNoticeQueued()) return;
+    if (w.lostDisplay) return;
     if (!m_windowShown) {
         // A window the player has closed before it came up stays away.
         if (m_terminating || (w.texture == nullptr && !m_showPlainBackground)) return;
@@ -743,8 +747,6 @@ void Sdl2Host::render() {
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
     if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
-    // The drawing above is only queued: the window is met at the present, so it is looked at again.
-    if (destroyNoticeQueued()) return;
     SDL_RenderPresent(w.renderer);
     ++m_handOver.presents;
 }
@@ -891,6 +893,11 @@ std::vector<uint32_t> Sdl2Host::readWindowPixels(int& width, int& height) {
 Sdl2Host::HandOver Sdl2Host::handOver() const {
     return HandOver{m_handOver.frames.load(), m_handOver.uploads.load(), m_handOver.rows.load(),
                     m_handOver.presents.load()};
+}
+
+Sdl2Host::LoopTurns Sdl2Host::loopTurns() const {
+    return LoopTurns{m_loopTurns.turns.load(), m_loopTurns.waits.load(), m_loopTurns.rung.load(),
+                     m_loopTurns.displayReady.load(), m_loopTurns.timedOut.load()};
 }
 
 uint32_t Sdl2Host::windowId() const {

@@ -103,6 +103,18 @@ public:
     // Any thread.
     HandOver handOver() const;
 
+    // The loop's own turns, and on X11 its sleeps and how they ended: the rings of wake() read (each ring
+    // once, however many a sleep took), the display with something to read, the timeout. For tests.
+    struct LoopTurns {
+        uint64_t turns = 0;
+        uint64_t waits = 0;
+        uint64_t rung = 0;
+        uint64_t displayReady = 0;
+        uint64_t timedOut = 0;
+    };
+    // Any thread.
+    LoopTurns loopTurns() const;
+
 private:
     struct Window;
     explicit Sdl2Host(const Sdl2HostOptions& options);
@@ -163,6 +175,13 @@ private:
         std::atomic<uint64_t> rows{0};
         std::atomic<uint64_t> presents{0};
     } m_handOver;
+    struct {
+        std::atomic<uint64_t> turns{0};
+        std::atomic<uint64_t> waits{0};
+        std::atomic<uint64_t> rung{0};
+        std::atomic<uint64_t> displayReady{0};
+        std::atomic<uint64_t> timedOut{0};
+    } m_loopTurns;
     std::mutex m_failureLock;  // guards m_failure
     std::string m_failure;
     std::mutex m_noticeLock;  // guards the three below

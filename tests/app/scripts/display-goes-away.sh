@@ -7,7 +7,8 @@
 # ("window") and one line on stderr, no process of it or of its boxes left, and the answers given found at
 # the next start. A display that goes as the program starts may also leave it with none to start on
 # (status 3 and its line). In the window's second transition round the X server ends too, moments after
-# the destroy: one end or the other is said, never both.
+# the destroy: one end or the other is said, never both. The window's start rounds run without a window
+# manager, where nothing but the program itself maps the window it first shows.
 # Usage: display-goes-away.sh QUILL BUNDLE WORK_DIR [display|window] [RUNS]; needs Xvfb, openbox and xdotool.
 # QUILL_TEST_SEED repeats a run's moments (each run prints its seed).
 quill=$1 bundle=$2 work=$3 what=${4:-display} runs=${5:-6}
@@ -89,7 +90,9 @@ while [ $run -le "$runs" ]; do
     fi
     # The server logs each client's connection with its process (audit level 2).
     start_private_display "$work" 1024x768x24 -audit 2 || exit 1
-    start_window_manager "$work" || exit 1
+    if [ $kind != start ] || [ "$what" != window ]; then
+        start_window_manager "$work" || exit 1
+    fi
     # The display's libraries keep what they allocate until the process ends: the leak check is the
     # headless runs'.
     env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
@@ -185,8 +188,9 @@ while [ $run -le "$runs" ]; do
     gone_within 60 "$name" || fail "$name: processes left after the program ended: $(left "$name" | tr '\n' ' ')"
     if [ $answered -eq 1 ]; then
         # The save is a rename: whatever is there is a whole record, with the answer given.
-        right=$(counted test-right "$data")
-        wrong=$(counted test-wrong "$data")
+        right=$(counted test-right "$data") wrong=
+        # Each look is a start of the program: the second only when the first found none.
+        [ "${right:-0}" -ge 1 ] || wrong=$(counted test-wrong "$data")
         [ $((${right:-0} + ${wrong:-0})) -ge 1 ] ||
             fail "$name: the answer given was not found at the next start (right '$right', wrong '$wrong')"
     elif [ $kind = transition ] || [ $kind = busy ]; then

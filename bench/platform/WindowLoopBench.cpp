@@ -1,0 +1,343 @@
+// The window's loop on a private X server (Xvfb), at 640 x 960: a click's way to the picture it brings
+// (the click sent through the server, the frame painted on another thread as the application paints,
+// handed over and presented), beside a bare Xlib window that only takes the same click; and the loop's cost
+// at rest, beside a process that only sleeps. Without Xvfb the rows say so and measure nothing.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/IdleCpu.h"
+#include "platform/host/Sdl2Host.h"
+
+// After the benchmark library, whose names Xlib's macros would replace.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 960;
+
+// One Xvfb for the whole run, ended with the process.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        std::random_device seed;
+        std::uniform_int_distribution<int> numbers(40000, 49999);
+        for (int attempt = 0; attempt < 20 && m_pid == 0; ++attempt) {
+            const std::string number = std::to_string(numbers(seed));
+            if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0) continue;
+            int ready[2];
+            if (pipe(ready) != 0) return;
+            const std::string fd = std::to_string(ready[1]);
+            const std::string name = ":" + number;
+            const char* argv[] = {"Xvfb",     name.c_str(), "-displayfd", fd.c_str(),     "-nolisten", "tcp",
+                                  "-noreset", "-screen",    "0",          "1280x1024x24", nullptr};
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid = 0;
+            close(ready[1]);
+            std::string said;
+            pollfd readable{ready[0], POLLIN, 0};
+            char c = 0;
+            while (pid != 0 && said.find('\n') == std::string::npos && poll(&readable, 1, 30000) == 1 &&
+                   read(ready[0], &c, 1) == 1)
+                said += c;
+            close(ready[0]);
+            if (said.find('\n') != std::string::npos) {
+                m_pid = pid;
+                m_name = name;
+                setenv("DISPLAY", m_name.c_str(), 1);
+                setenv("SDL_VIDEODRIVER", "x11", 1);
+            } else if (pid != 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+    ~PrivateDisplay() {
+        if (m_pid == 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    bool up() const { return m_pid != 0; }
+    const std::string& name() const { return m_name; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_name;
+};
+
+PrivateDisplay& privateDisplay() {
+    static PrivateDisplay display;
+    return display;
+}
+
+bool skippedWithoutDisplay(benchmark::State& state) {
+    if (privateDisplay().up()) return false;
+    for (auto _ : state) {
+    }
+    state.SetLabel("skipped: needs Xvfb");
+    return true;
+}
+
+// A click at (x, y) of window, sent through the server as the pointer's own: a move there, a press and a
+// release.
+void sendClick(Display* display, ::Window window, int x, int y) {
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.display = display;
+    event.xmotion.window = window;
+    event.xmotion.root = DefaultRootWindow(display);
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.same_screen = True;
+    XSendEvent(display, window, True, PointerMotionMask, &event);
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent button{};
+        button.xbutton.type = type;
+        button.xbutton.display = display;
+        button.xbutton.window = window;
+        button.xbutton.root = DefaultRootWindow(display);
+        button.xbutton.x = x;
+        button.xbutton.y = y;
+        button.xbutton.button = Button1;
+        button.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        button.xbutton.same_screen = True;
+        XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &button);
+    }
+    XFlush(display);
+}
+
+void fill(std::vector<uint32_t>& pixels, uint32_t round) {
+    const uint32_t colour = 0xFF000000u | (round * 0x3F1D07u & 0xFFFFFFu);
+    std::fill(pixels.begin(), pixels.end(), colour);
+}
+
+// The baseline: a bare Xlib window of the same size takes the same click through the server, the least
+// any window's answer to a click waits for.
+void BareWindowClickRoundTrip(benchmark::State& state) {
+    if (skippedWithoutDisplay(state)) return;
+    Display* display = XOpenDisplay(privateDisplay().name().c_str());
+    const ::Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
+    XSelectInput(display, window,
+                 StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask);
+    XMapRaised(display, window);
+    for (XEvent event{}; event.type != MapNotify;) XNextEvent(display, &event);
+    for (auto _ : state) {
+        sendClick(display, window, 320, 400);
+        for (XEvent event{}; event.type != ButtonRelease;) XNextEvent(display, &event);
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+// The application's side: a touch asks a painting thread for a new frame, which it hands over as the
+// application's threads do.
+class PaintOnTouch : public platform::HostEvents {
+public:
+    explicit PaintOnTouch(platform::Sdl2Host& host) : m_host(host), m_painter([this] { paint(); }) {}
+    ~PaintOnTouch() override {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_ending = true;
+        }
+        m_asked.notify_one();
+        m_painter.join();
+    }
+    void launched() override {}
+    void touchDown(int, int) override {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_touches;
+        }
+        m_asked.notify_one();
+    }
+    void touchDragged(int, int) override {}
+    void touchUp(int, int) override {}
+    void keyPressed(int) override {}
+    void keyReleased(int) override {}
+    void accelerated(double, double, double) override {}
+    void sizeChanged(int, int) override {}
+    void paused() override {}
+    void resumed() override {}
+    void terminating() override { m_host.quit(0); }
+
+private:
+    void paint() {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+        uint32_t painted = 0;
+        fill(pixels, painted);
+        m_host.presentFrame(pixels.data(), kWidth, kHeight, kWidth);
+        for (;;) {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_asked.wait(guard, [&] { return m_ending || m_touches != painted; });
+            if (m_ending) return;
+            painted = m_touches;
+            guard.unlock();
+            fill(pixels, painted + 1);
+            m_host.presentFrame(pixels.data(), kWidth, kHeight, kWidth);
+        }
+    }
+
+    platform::Sdl2Host& m_host;
+    std::mutex m_lock;  // guards the two below
+    uint32_t m_touches = 0;
+    bool m_ending = false;
+    std::condition_variable m_asked;
+    std::thread m_painter;
+};
+
+// The game's window on its own thread (the one that opens it runs its loop), with a frame up.
+class WindowOnItsThread {
+public:
+    WindowOnItsThread() {
+        m_thread = std::thread([this] {
+            platform::Sdl2HostOptions options;
+            options.screen.widthPoints = kWidth / 2;
+            options.screen.heightPoints = kHeight / 2;
+            options.screen.scale = 2;
+            options.title = "Quill bench";
+            std::string error;
+            auto host = platform::Sdl2Host::open(options, error);
+            if (host == nullptr) {
+                opened(nullptr);
+                return;
+            }
+            {
+                PaintOnTouch events(*host);
+                opened(host.get());
+                host->run(events);
+            }
+            host.reset();
+        });
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_opened.wait(guard, [&] { return m_done; });
+    }
+    ~WindowOnItsThread() {
+        if (m_host != nullptr) m_host->quit(0);
+        m_thread.join();
+    }
+    platform::Sdl2Host* host() const { return m_host; }
+
+private:
+    void opened(platform::Sdl2Host* host) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_host = host;
+        m_done = true;
+        m_opened.notify_one();
+    }
+    std::mutex m_lock;  // guards the two below
+    platform::Sdl2Host* m_host = nullptr;
+    bool m_done = false;
+    std::condition_variable m_opened;
+    std::thread m_thread;
+};
+
+// The game's window among the root's children, by its title.
+::Window findWindow(Display* display, const char* title) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (std::strcmp(name, title) == 0) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+template <class Condition>
+bool waitFor(Condition condition) {
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (Clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+void WindowClickToPicture(benchmark::State& state) {
+    if (skippedWithoutDisplay(state)) return;
+    WindowOnItsThread window;
+    platform::Sdl2Host* host = window.host();
+    Display* display = XOpenDisplay(privateDisplay().name().c_str());
+    ::Window target = 0;
+    if (host == nullptr || display == nullptr ||
+        !waitFor([&] { return (target = findWindow(display, "Quill bench")) != 0; }) ||
+        !waitFor([&] { return host->handOver().presents > 0; })) {
+        state.SkipWithError("the window did not come up");
+        if (display != nullptr) XCloseDisplay(display);
+        return;
+    }
+    for (auto _ : state) {
+        const uint64_t presented = host->handOver().presents;
+        sendClick(display, target, 320, 400);
+        if (!waitFor([&] { return host->handOver().presents > presented; })) {
+            state.SkipWithError("a click brought no picture");
+            break;
+        }
+    }
+    XCloseDisplay(display);
+}
+
+// CPU in percent of one core across idle(), and the loop's turns per second meanwhile.
+template <class Idle>
+void measureIdle(benchmark::State& state, platform::Sdl2Host* host, Idle idle) {
+    for (auto _ : state) {
+        const double cpuBefore = benchsupport::processCpuSeconds();
+        const uint64_t turnsBefore = host != nullptr ? host->loopTurns().turns : 0;
+        const auto wallBefore = Clock::now();
+        idle();
+        const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+        const double cpu = benchsupport::processCpuSeconds() - cpuBefore;
+        state.SetIterationTime(wall);
+        state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        if (host != nullptr)
+            state.counters["turns_per_s"] = static_cast<double>(host->loopTurns().turns - turnsBefore) / wall;
+    }
+}
+
+void SleepingProcess(benchmark::State& state) {
+    measureIdle(state, nullptr, [] { std::this_thread::sleep_for(benchsupport::idleWindow()); });
+}
+
+// The window up with its picture, nothing happening: the loop at rest.
+void IdleWindow(benchmark::State& state) {
+    if (skippedWithoutDisplay(state)) return;
+    WindowOnItsThread window;
+    platform::Sdl2Host* host = window.host();
+    if (host == nullptr || !waitFor([&] { return host->handOver().presents > 0; })) {
+        state.SkipWithError("the window did not come up");
+        return;
+    }
+    measureIdle(state, host, [] { std::this_thread::sleep_for(benchsupport::idleWindow()); });
+}
+
+}  // namespace
+
+BENCHMARK(BareWindowClickRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WindowClickToPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SleepingProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(IdleWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
