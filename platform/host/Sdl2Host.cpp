@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -131,6 +132,9 @@ struct Sdl2Host::Window {
     bool lostDisplay = false;
     // The window's X display, when the driver is X11: only the main thread uses it.
     Display* xDisplay = nullptr;
+    // The window's background holds its first picture, which the server paints when the window first
+    // comes on the screen; given up once it has.
+    bool pictureBackground = false;
     // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
     std::vector<uint32_t> shown;
 
@@ -539,6 +543,14 @@ void Sdl2Host::handleEvent(const void* raw) {
                 m_paused = false;
                 m_events->resumed();
             }
+            // Exposed, the window has been painted with its first picture: kept as its background, that
+            // picture would be painted again wherever the window is uncovered before it is drawn anew. Not
+            // at the map, which a window manager's frame may not have followed yet.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED && w.pictureBackground && !w.lostDisplay &&
+                !m_windowDestroyed) {
+                XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), None);
+                w.pictureBackground = false;
+            }
             m_needsRender = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -685,6 +697,56 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
     m_needsRender = true;
 }
 
+bool Sdl2Host::setPictureBackground() {
+    Window& w = *m_window;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(w.xDisplay, m_xWindow.load(), &attributes) == 0) return false;
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return false;
+    XImage* image =
+        XCreateImage(w.xDisplay, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                     nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (image == nullptr) return false;
+    // The picture read back in the window's own pixel format, as the library writes its frames.
+    image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
+    const Uint32 format = SDL_MasksToPixelFormatEnum(image->bits_per_pixel, image->red_mask,
+                                                     image->green_mask, image->blue_mask, 0);
+    std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height));
+    image->data = data.data();
+    drawPicture();
+    const bool drawn =
+        format != SDL_PIXELFORMAT_UNKNOWN &&
+        SDL_RenderReadPixels(w.renderer, nullptr, format, data.data(), image->bytes_per_line) == 0;
+    if (drawn) {
+        const Pixmap pixmap =
+            XCreatePixmap(w.xDisplay, m_xWindow.load(), static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), static_cast<unsigned>(attributes.depth));
+        GC gc = XCreateGC(w.xDisplay, pixmap, 0, nullptr);
+        XPutImage(w.xDisplay, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+        XFreeGC(w.xDisplay, gc);
+        // The server keeps the pixmap as long as it is the background.
+        XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), pixmap);
+        XFreePixmap(w.xDisplay, pixmap);
+    }
+    image->data = nullptr;
+    XDestroyImage(image);
+    return drawn;
+}
+
+void Sdl2Host::drawPicture() {
+    Window& w = *m_window;
+    if (w.texture == nullptr)
+        SDL_SetRenderDrawColor(w.renderer, kPlainBackground[0], kPlainBackground[1], kPlainBackground[2],
+                               255);
+    else
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+}
+
 void Sdl2Host::render() {
     Window& w = *m_window;
     m_needsRender = false;
@@ -700,6 +762,9 @@ void Sdl2Host::render() {
             // meanwhile never sends one. The library learns of the map from its event, presents only from
             // then on, and says so with a window event, which draws the picture.
             const ::Window window = m_xWindow.load();
+            // Mapped with nothing in it, the window would show black (or what lay beneath) until the
+            // library has seen the map and presented, long under load: its background is the picture.
+            w.pictureBackground = setPictureBackground();
             XMapRaised(w.xDisplay, window);
             // With no window manager to give it the keyboard, the window takes it itself, as the
             // library's show did; where one redirects the map, the focus is its to give.
@@ -712,13 +777,7 @@ void Sdl2Host::render() {
         }
         SDL_ShowWindow(w.window);
     }
-    if (w.texture == nullptr)
-        SDL_SetRenderDrawColor(w.renderer, kPlainBackground[0], kPlainBackground[1], kPlainBackground[2],
-                               255);
-    else
-        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+    drawPicture();
     // The drawing above is only queued: the window is met at the present, so it is looked at again.
     if (destroyNoticeQueued()) return;
     SDL_RenderPresent(w.renderer);

@@ -125,6 +125,13 @@ private:
     // that record over itself.
     void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);
     void render();
+    // Main thread: the picture the window shows (the last frame, or a plain background), drawn but not
+    // presented.
+    void drawPicture();
+    // Main thread, X11, before the first map: the window's background becomes the picture drawn as the
+    // library will present it, which the server paints the moment the window is on the screen. False
+    // when it could not be made.
+    bool setPictureBackground();
     // Main thread: the window leaves the screen at the player's close, its notices with it. A window
     // already gone is left alone.
     void hideWindow();
