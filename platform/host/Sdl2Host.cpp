@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,8 @@ constexpr Uint32 kSampleIntervalMs = 20;
 // a wake event lost to a full queue waits this long.
 constexpr int kRestWaitMs = 250;
 constexpr int kInvisibleRestWaitMs = 50;
+// How long the loop on X11 sleeps at most when it has no descriptor of its own to be woken through.
+constexpr int kUnrungWaitMs = 10;
 // Points one notch of the mouse wheel moves the content: a short drag.
 constexpr int kWheelNotchPoints = 24;
 // What a window with no picture yet shows behind a failure's box: plainly not a screen gone black.
@@ -240,8 +243,15 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
             host->m_xWindow = static_cast<unsigned long>(info.info.x11.window);
             // A thread that wakes the loop through SDL's queue sends an X event itself, and so may be the
             // one to meet a display's loss inside Xlib; this descriptor keeps the others out of it.
+            // Without one the window is still the host's own on X11 (the library's show and hide wait
+            // for events a destroyed window never sends), and the loop looks for work itself.
+            w.xDisplay = info.info.x11.display;
             host->m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-            if (host->m_wakeFd >= 0) w.xDisplay = info.info.x11.display;
+            if (host->m_wakeFd < 0)
+                std::fprintf(stderr,
+                             "quill: no descriptor to wake the window's loop (%s); it looks for work every "
+                             "%d ms\n",
+                             std::strerror(errno), kUnrungWaitMs);
         }
     }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
@@ -270,9 +280,11 @@ void Sdl2Host::wake() {
     }
     if (m_displayLost || m_wakePending.exchange(true)) return;
     if (m_window->xDisplay != nullptr) {
-        const uint64_t one = 1;
-        // Only a counter at its maximum refuses, and that wakes the loop as well.
-        [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+        if (m_wakeFd >= 0) {
+            const uint64_t one = 1;
+            // Only a counter at its maximum refuses, and that wakes the loop as well.
+            [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+        }
         return;
     }
     SDL_Event event{};
@@ -496,6 +508,8 @@ void Sdl2Host::closeNotices() {
 
 void Sdl2Host::waitForInput(int timeoutMs) {
     pollfd watched[2] = {{m_wakeFd, POLLIN, 0}, {ConnectionNumber(m_window->xDisplay), POLLIN, 0}};
+    // Nothing rings a loop without its descriptor (poll passes over a negative one).
+    if (m_wakeFd < 0) timeoutMs = std::min(timeoutMs, kUnrungWaitMs);
     // An interrupted wait only comes back early.
     poll(watched, 2, timeoutMs);
     uint64_t rung = 0;

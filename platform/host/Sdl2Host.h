@@ -144,7 +144,8 @@ private:
     UrlOpener m_urlOpener;
     const std::thread::id m_mainThread;
     uint32_t m_wakeEvent = 0;
-    // On X11 the loop sleeps on this (an eventfd) beside the display's connection.
+    // On X11 the loop sleeps on this (an eventfd) beside the display's connection; -1 when none could be
+    // made.
     int m_wakeFd = -1;
     // Set while a wake event waits in SDL's queue, so that a burst of posts sends one.
     std::atomic<bool> m_wakePending{false};
