@@ -8,8 +8,10 @@
 //     "uncovered changed N" (N pixels) when a background still holds an older one.
 //   first-sight-late-frame: the same, the watch standing in for a window manager whose frame is mapped a
 //     moment after the window in it.
-//   destroy-at-map: stands in for a window manager: the game's window is destroyed in place of its first
-//     map ("destroyed"); every other window is mapped and configured as asked.
+//   close-then-destroy: a second after the window first came on the screen, it is closed as a window
+//     manager closes it and destroyed at once ("closed and destroyed").
+//   destroy-at-map: stands in for a window manager until the game's window is destroyed in place of its
+//     first map ("destroyed"); every other window is mapped and configured as asked.
 // Exit status 0 when it saw what it watched for, 1 when SECONDS passed first, 2 on a usage or display
 // fault.
 #include <X11/Xlib.h>
@@ -223,6 +225,39 @@ static int firstSight(Display* display, const char* title, int lateFrame, double
     return 0;
 }
 
+// As a window manager would close the window (WM_DELETE_WINDOW), and then another program destroys it in
+// the same breath, a second after it first came on the screen.
+static int closeThenDestroy(Display* display, const char* title, double deadline) {
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    printf("ready\n");
+    fflush(stdout);
+    Window game = 0;
+    XEvent event;
+    while (game == 0) {
+        if (!nextEvent(display, &event, deadline)) return 1;
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root)
+            XSelectInput(display, event.xcreatewindow.window, VisibilityChangeMask);
+        else if (event.type == VisibilityNotify && titled(display, event.xvisibility.window, title))
+            game = event.xvisibility.window;
+    }
+    for (int i = 0; i < 10; ++i) pause100ms();
+    XEvent close;
+    memset(&close, 0, sizeof close);
+    close.xclient.type = ClientMessage;
+    close.xclient.window = game;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, game, False, NoEventMask, &close);
+    XDestroyWindow(display, game);
+    XSync(display, False);
+    printf("closed and destroyed\n");
+    return 0;
+}
+
 static int destroyAtMap(Display* display, const char* title, double deadline) {
     Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
@@ -234,16 +269,14 @@ static int destroyAtMap(Display* display, const char* title, double deadline) {
     printf("ready\n");
     fflush(stdout);
     XEvent event;
-    int destroyed = 0;
     while (nextEvent(display, &event, deadline)) {
         if (event.type == MapRequest) {
             const Window window = event.xmaprequest.window;
-            if (!destroyed && titled(display, window, title)) {
+            if (titled(display, window, title)) {
                 XDestroyWindow(display, window);
                 XSync(display, False);
-                destroyed = 1;
                 printf("destroyed\n");
-                fflush(stdout);
+                return 0;
             } else {
                 XMapWindow(display, window);
             }
@@ -251,13 +284,14 @@ static int destroyAtMap(Display* display, const char* title, double deadline) {
             configureAsAsked(display, &event.xconfigurerequest);
         }
     }
-    return destroyed ? 0 : 1;
+    return 1;
 }
 
 int main(int argc, char** argv) {
     if (argc != 4) {
         fprintf(stderr,
-                "usage: window-watch first-sight|first-sight-late-frame|destroy-at-map TITLE SECONDS\n");
+                "usage: window-watch first-sight|first-sight-late-frame|close-then-destroy|destroy-at-map "
+                "TITLE SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -270,6 +304,8 @@ int main(int argc, char** argv) {
     int status = 2;
     if (strcmp(argv[1], "first-sight") == 0 || strcmp(argv[1], "first-sight-late-frame") == 0)
         status = firstSight(display, argv[2], strcmp(argv[1], "first-sight-late-frame") == 0, deadline);
+    else if (strcmp(argv[1], "close-then-destroy") == 0)
+        status = closeThenDestroy(display, argv[2], deadline);
     else if (strcmp(argv[1], "destroy-at-map") == 0)
         status = destroyAtMap(display, argv[2], deadline);
     else
