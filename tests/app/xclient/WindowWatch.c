@@ -12,6 +12,7 @@
 //     manager closes it and destroyed at once ("closed and destroyed").
 //   destroy-at-map: stands in for a window manager until the game's window is destroyed in place of its
 //     first map ("destroyed"); every other window is mapped and configured as asked.
+// With WINDOW_WATCH_SAVE naming a file, the first sight is written there as a PPM picture for a person.
 // Exit status 0 when it saw what it watched for, 1 when SECONDS passed first, 2 on a usage or display
 // fault.
 #include <X11/Xlib.h>
@@ -131,6 +132,14 @@ static void configureAsAsked(Display* display, const XConfigureRequestEvent* req
     XConfigureWindow(display, request->window, (unsigned)request->value_mask, &changes);
 }
 
+// Selects the window's events; true when it is on the screen already (a watch slowed by a loaded machine
+// comes to a window's creation after its map, and is told of no change of its visibility).
+static int watchNewWindow(Display* display, Window window, long events) {
+    XSelectInput(display, window, events);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
 // As a window manager whose frame comes a moment after the window: the window is mapped in a frame of
 // its own, which is mapped 300 ms later.
 static void mapInLateFrame(Display* display, Window window) {
@@ -163,9 +172,12 @@ static int firstSight(Display* display, const char* title, int lateFrame, double
     XEvent event;
     while (first == NULL) {
         if (!nextEvent(display, &event, deadline)) return 1;
+        Window visible = 0;
         if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
             // Every new window is watched: the game's has no title yet when it is made.
-            XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask | VisibilityChangeMask);
+            if (watchNewWindow(display, event.xcreatewindow.window,
+                               StructureNotifyMask | VisibilityChangeMask))
+                visible = event.xcreatewindow.window;
         } else if (event.type == MapRequest) {
             if (titled(display, event.xmaprequest.window, title))
                 mapInLateFrame(display, event.xmaprequest.window);
@@ -174,21 +186,22 @@ static int firstSight(Display* display, const char* title, int lateFrame, double
         } else if (event.type == ConfigureRequest) {
             configureAsAsked(display, &event.xconfigurerequest);
         } else if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityFullyObscured) {
-            // Looked at before anything else is asked, the title after.
-            XImage* image = grab(display, event.xvisibility.window);
-            if (image != NULL && titled(display, event.xvisibility.window, title)) {
-                game = event.xvisibility.window;
-                first = image;
-            } else if (image != NULL) {
-                XDestroyImage(image);
-            }
+            visible = event.xvisibility.window;
+        }
+        if (visible == 0) continue;
+        // Looked at before anything else is asked, the title after.
+        XImage* image = grab(display, visible);
+        if (image != NULL && titled(display, visible, title)) {
+            game = visible;
+            first = image;
+        } else if (image != NULL) {
+            XDestroyImage(image);
         }
     }
     const double seen = nowMs();
     double litAt = seen;
     const long firstLit = litPixels(first);
     printf("first-sight %ld %ld\n", firstLit, (long)first->width * first->height);
-    if (getenv("WINDOW_WATCH_SAVE") != NULL) savePicture(first, getenv("WINDOW_WATCH_SAVE"));
     long lit = firstLit;
     while (lit == 0 && nowMs() < deadline) {
         XImage* image = grab(display, game);
@@ -198,6 +211,7 @@ static int firstSight(Display* display, const char* title, int lateFrame, double
     }
     if (lit == 0) return 1;
     printf("lit-after-ms %.1f\n", litAt - seen);
+    if (getenv("WINDOW_WATCH_SAVE") != NULL) savePicture(first, getenv("WINDOW_WATCH_SAVE"));
     fflush(stdout);
     // The next picture (the game's first frame after its launch picture, or a later one), a moment to
     // settle, then the window uncovered with no one else drawing meanwhile.
@@ -237,10 +251,13 @@ static int closeThenDestroy(Display* display, const char* title, double deadline
     XEvent event;
     while (game == 0) {
         if (!nextEvent(display, &event, deadline)) return 1;
-        if (event.type == CreateNotify && event.xcreatewindow.parent == root)
-            XSelectInput(display, event.xcreatewindow.window, VisibilityChangeMask);
-        else if (event.type == VisibilityNotify && titled(display, event.xvisibility.window, title))
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+            if (watchNewWindow(display, event.xcreatewindow.window, VisibilityChangeMask) &&
+                titled(display, event.xcreatewindow.window, title))
+                game = event.xcreatewindow.window;
+        } else if (event.type == VisibilityNotify && titled(display, event.xvisibility.window, title)) {
             game = event.xvisibility.window;
+        }
     }
     for (int i = 0; i < 10; ++i) pause100ms();
     XEvent close;
