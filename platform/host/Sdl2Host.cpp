@@ -4,11 +4,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +37,8 @@ constexpr int kInvisibleRestWaitMs = 50;
 // How long a display whose connection was lost is given to answer a new one; a server that has gone
 // refuses at once, so only a server that stopped without going takes this long.
 constexpr int kDisplayProbeLimitMs = 3000;
+// How long the loop on X11 sleeps at most when it has no descriptor of its own to be woken through.
+constexpr int kUnrungWaitMs = 10;
 // Points one notch of the mouse wheel moves the content: a short drag.
 constexpr int kWheelNotchPoints = 24;
 // What a window with no picture yet shows behind a failure's box: plainly not a screen gone black.
@@ -136,6 +140,9 @@ struct Sdl2Host::Window {
     bool lostDisplay = false;
     // The window's X display, when the driver is X11: only the main thread uses it.
     Display* xDisplay = nullptr;
+    // The window's background holds its first picture, which the server paints when the window first
+    // comes on the screen; given up once it has.
+    bool pictureBackground = false;
     // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
     std::vector<uint32_t> shown;
 
@@ -241,8 +248,15 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
             host->m_xWindow = static_cast<unsigned long>(info.info.x11.window);
             // A thread that wakes the loop through SDL's queue sends an X event itself, and so may be the
             // one to meet a display's loss inside Xlib; this descriptor keeps the others out of it.
+            // Without one the window is still the host's own on X11 (the library's show and hide wait
+            // for events a destroyed window never sends), and the loop looks for work itself.
+            w.xDisplay = info.info.x11.display;
             host->m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-            if (host->m_wakeFd >= 0) w.xDisplay = info.info.x11.display;
+            if (host->m_wakeFd < 0)
+                std::fprintf(stderr,
+                             "quill: no descriptor to wake the window's loop (%s); it looks for work every "
+                             "%d ms\n",
+                             std::strerror(errno), kUnrungWaitMs);
         }
     }
     if (host->m_wakeEvent == static_cast<Uint32>(-1)) {
@@ -271,9 +285,11 @@ void Sdl2Host::wake() {
     }
     if (m_displayLost || m_wakePending.exchange(true)) return;
     if (m_window->xDisplay != nullptr) {
-        const uint64_t one = 1;
-        // Only a counter at its maximum refuses, and that wakes the loop as well.
-        [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+        if (m_wakeFd >= 0) {
+            const uint64_t one = 1;
+            // Only a counter at its maximum refuses, and that wakes the loop as well.
+            [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+        }
         return;
     }
     SDL_Event event{};
@@ -516,6 +532,8 @@ void Sdl2Host::closeNotices() {
 void Sdl2Host::waitForInput(int timeoutMs) {
     pollfd watched[2] = {{m_wakeFd, POLLIN, 0}, {ConnectionNumber(m_window->xDisplay), POLLIN, 0}};
     ++m_loopTurns.waits;
+    // Nothing rings a loop without its descriptor (poll passes over a negative one).
+    if (m_wakeFd < 0) timeoutMs = std::min(timeoutMs, kUnrungWaitMs);
     // An interrupted wait only comes back early.
     const int ready = poll(watched, 2, timeoutMs);
     uint64_t rung = 0;
@@ -567,6 +585,14 @@ void Sdl2Host::handleEvent(const void* raw) {
             } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && m_paused && input) {
                 m_paused = false;
                 m_events->resumed();
+            }
+            // Exposed, the window has been painted with its first picture: kept as its background, that
+            // picture would be painted again wherever the window is uncovered before it is drawn anew. Not
+            // at the map, which a window manager's frame may not have followed yet.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED && w.pictureBackground && !w.lostDisplay &&
+                !m_windowDestroyed) {
+                XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), None);
+                w.pictureBackground = false;
             }
             m_needsRender = true;
             break;
@@ -714,6 +740,56 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
     m_needsRender = true;
 }
 
+bool Sdl2Host::setPictureBackground() {
+    Window& w = *m_window;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(w.xDisplay, m_xWindow.load(), &attributes) == 0) return false;
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return false;
+    XImage* image =
+        XCreateImage(w.xDisplay, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                     nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (image == nullptr) return false;
+    // The picture read back in the window's own pixel format, as the library writes its frames.
+    image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
+    const Uint32 format = SDL_MasksToPixelFormatEnum(image->bits_per_pixel, image->red_mask,
+                                                     image->green_mask, image->blue_mask, 0);
+    std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height));
+    image->data = data.data();
+    drawPicture();
+    const bool drawn =
+        format != SDL_PIXELFORMAT_UNKNOWN &&
+        SDL_RenderReadPixels(w.renderer, nullptr, format, data.data(), image->bytes_per_line) == 0;
+    if (drawn) {
+        const Pixmap pixmap =
+            XCreatePixmap(w.xDisplay, m_xWindow.load(), static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), static_cast<unsigned>(attributes.depth));
+        GC gc = XCreateGC(w.xDisplay, pixmap, 0, nullptr);
+        XPutImage(w.xDisplay, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+        XFreeGC(w.xDisplay, gc);
+        // The server keeps the pixmap as long as it is the background.
+        XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), pixmap);
+        XFreePixmap(w.xDisplay, pixmap);
+    }
+    image->data = nullptr;
+    XDestroyImage(image);
+    return drawn;
+}
+
+void Sdl2Host::drawPicture() {
+    Window& w = *m_window;
+    if (w.texture == nullptr)
+        SDL_SetRenderDrawColor(w.renderer, kPlainBackground[0], kPlainBackground[1], kPlainBackground[2],
+                               255);
+    else
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+}
+
 void Sdl2Host::render() {
     Window& w = *m_window;
     m_needsRender = false;
@@ -728,6 +804,9 @@ void Sdl2Host::render() {
             // meanwhile never sends one. The library learns of the map from its event, presents only from
             // then on, and says so with a window event, which draws the picture.
             const ::Window window = m_xWindow.load();
+            // Mapped with nothing in it, the window would show black (or what lay beneath) until the
+            // library has seen the map and presented, long under load: its background is the picture.
+            w.pictureBackground = setPictureBackground();
             XMapRaised(w.xDisplay, window);
             // With no window manager to give it the keyboard, the window takes it itself, as the
             // library's show did; where one redirects the map, the focus is its to give.
@@ -740,13 +819,7 @@ void Sdl2Host::render() {
         }
         SDL_ShowWindow(w.window);
     }
-    if (w.texture == nullptr)
-        SDL_SetRenderDrawColor(w.renderer, kPlainBackground[0], kPlainBackground[1], kPlainBackground[2],
-                               255);
-    else
-        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    if (w.texture != nullptr) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+    drawPicture();
     SDL_RenderPresent(w.renderer);
     ++m_handOver.presents;
 }

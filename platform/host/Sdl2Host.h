@@ -142,6 +142,13 @@ private:
     // that record over itself.
     void showFrame(const uint32_t* pixels, int width, int height, bool copyShown);
     void render();
+    // Main thread: the picture the window shows (the last frame, or a plain background), drawn but not
+    // presented.
+    void drawPicture();
+    // Main thread, X11, before the first map: the window's background becomes the picture drawn as the
+    // library will present it, which the server paints the moment the window is on the screen. False
+    // when it could not be made.
+    bool setPictureBackground();
     // Main thread: the window leaves the screen at the player's close, its notices with it. A window
     // already gone is left alone.
     void hideWindow();
@@ -154,7 +161,8 @@ private:
     UrlOpener m_urlOpener;
     const std::thread::id m_mainThread;
     uint32_t m_wakeEvent = 0;
-    // On X11 the loop sleeps on this (an eventfd) beside the display's connection.
+    // On X11 the loop sleeps on this (an eventfd) beside the display's connection; -1 when none could be
+    // made.
     int m_wakeFd = -1;
     // Set while a wake event waits in SDL's queue, so that a burst of posts sends one.
     std::atomic<bool> m_wakePending{false};
