@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <vector>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -51,12 +51,21 @@ bool askedAndAnswered(int fd, Clock::time_point until) {
 }
 
 bool tried(int domain, const sockaddr* address, socklen_t length, Clock::time_point until) {
-    const int fd = socket(domain, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool answered = (connect(fd, address, length) == 0 || errno == EINPROGRESS || errno == EAGAIN) &&
-                          askedAndAnswered(fd, until);
-    close(fd);
-    return answered;
+    for (;;) {
+        const int fd = socket(domain, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const int connected = connect(fd, address, length);
+        const int failure = connected == 0 ? 0 : errno;
+        // A local server whose queue of connections is full refuses for now, not for good.
+        if (failure == EAGAIN && millisLeft(until) > 0) {
+            close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        const bool answered = (failure == 0 || failure == EINPROGRESS) && askedAndAnswered(fd, until);
+        close(fd);
+        return answered;
+    }
 }
 
 bool localAnswers(int number, Clock::time_point until) {

@@ -34,9 +34,10 @@ constexpr Uint32 kSampleIntervalMs = 20;
 // a wake event lost to a full queue waits this long.
 constexpr int kRestWaitMs = 250;
 constexpr int kInvisibleRestWaitMs = 50;
-// How long a display whose connection was lost is given to answer a new one; a server that has gone
-// refuses at once, so only a server that stopped without going takes this long.
-constexpr int kDisplayProbeLimitMs = 3000;
+// How long a display whose connection was lost is given to answer a new one: a server that has gone
+// refuses at once, so only one that stopped without going takes this long; one that goes on answers
+// within it however loaded the machine.
+constexpr int kDisplayProbeLimitMs = 10000;
 // How long the loop on X11 sleeps at most when it has no descriptor of its own to be woken through.
 constexpr int kUnrungWaitMs = 10;
 // Points one notch of the mouse wheel moves the content: a short drag.

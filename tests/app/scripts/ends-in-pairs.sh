@@ -1,7 +1,7 @@
 #!/bin/sh
 # Two of the window's ends raced: the player's close, SIGTERM, SIGINT, another program destroying the
-# window, the X server ending, and xkill cutting the program's connection, each ordered pair in turn, the
-# second a random 0-50 ms after the first, a random moment after the window came up; each fourth round
+# window, the X server ending, and xkill cutting the program's connection, the ordered pairs in turn from
+# one the seed picks (30 rounds take each once), the second a random 0-50 ms after the first, a random moment after the window came up; each fourth round
 # beside busy loops on every core, each third with a notice's box up. Every run ends within README's 30 s
 # limit (35 s with a margin) with the status and line of one of its two ends, at most one line, and nothing
 # of it (the program, a box) left. Usage: ends-in-pairs.sh QUILL BUNDLE WORK_DIR [ROUNDS]; needs Xvfb,
@@ -83,7 +83,7 @@ count=$(echo $pairs | wc -w)
 
 round=1
 while [ $round -le "$rounds" ]; do
-    pair=$(echo $pairs | cut -d' ' -f$(((round - 1) % count + 1)))
+    pair=$(echo $pairs | cut -d' ' -f$(((round - 1 + seed % count) % count + 1)))
     first=${pair%,*} second=${pair#*,}
     name=$round-$first-$second data="$work/data-$round"
     wait=$(drawn $round 1) gap=$(drawn $((round + 100000)) 0.05)

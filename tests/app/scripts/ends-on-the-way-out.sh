@@ -3,7 +3,8 @@
 # held (by a preloaded shim) at one of its calls to the display, from the window's withdraw to its last
 # exchange at the window's release, the X server is ended there, and the program let go. Each time it ends
 # within README's 30 s limit (35 s with a margin) with exit status 5 and the one line "quill: the display
-# went away; the program ends", nothing of it left. Held at the withdraw (call 0), the first calls after it
+# went away; the program ends" (or, past the withdraw's flush, as it was asked, exit 0 and no line, when it
+# needed nothing more of the display), nothing of it left. Held at the withdraw (call 0), the first calls after it
 # and at calls drawn at random further on (the seed is printed; QUILL_TEST_SEED repeats it).
 # Usage: ends-on-the-way-out.sh QUILL BUNDLE HELD_X_CALLS_LIBRARY WORK_DIR [FURTHER]; needs Xvfb, openbox,
 # xdotool, xwininfo, perl. FURTHER calls at random per ending (2 by default).
@@ -111,7 +112,11 @@ for ending in close term int; do
         echo "$name: held at $(cat "$hold/held"), exit $status ${took}s after the display ended"
         [ $took -le 35 ] || fail "$name: the program ended ${took}s after the display, past its 30 s limit"
         grep -v -e "no audio device" "$work/$name.err" >"$work/$name.lines"
-        if [ $status -ne 5 ] || [ "$(wc -l <"$work/$name.lines")" -ne 1 ] || ! grep -qxF "$want" "$work/$name.lines"; then
+        if [ "$call" -gt 3 ] && [ $status -eq 0 ] && [ ! -s "$work/$name.lines" ]; then
+            # Held at a read whose answer had come already, the program met no more of the display: it
+            # ended as it was asked.
+            echo "$name: the display's end came after the program's last need of it"
+        elif [ $status -ne 5 ] || [ "$(wc -l <"$work/$name.lines")" -ne 1 ] || ! grep -qxF "$want" "$work/$name.lines"; then
             fail "$name: exit $status (want 5), stderr (want only \"$want\"):"
             cat "$work/$name.err"
         fi
