@@ -109,7 +109,7 @@ int onXDisplayLost(Display*) {
 int onXRequestFailed(Display*, XErrorEvent* error) {
     if (Sdl2Host* host = xDisplayHost.load()) {
         host->xRequestFailed(error->error_code == BadWindow || error->error_code == BadDrawable,
-                             error->resourceid, error->error_code);
+                             error->resourceid, error->error_code, error->serial);
     }
     return 0;
 }
@@ -440,11 +440,16 @@ void Sdl2Host::endAfterDisplayLost() {
     std::_Exit(status);
 }
 
-void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int errorCode) {
+void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int errorCode, unsigned long serial) {
     if (windowGone && resource != 0 && resource == m_xWindow.load()) {
         // Said here, where it is known: the loop may be in the middle of a request that waits on the
         // window, and learns of it when that returns.
         windowDestroyed();
+        return;
+    }
+    // The picture background refused is made up for where it was asked for.
+    if (serial >= m_pictureRequestsFirst.load() && serial < m_pictureRequestsEnd.load()) {
+        m_pictureRefused = true;
         return;
     }
     // A request on the window's drawable or on another resource of it fails with other codes once the
@@ -764,6 +769,9 @@ bool Sdl2Host::setPictureBackground() {
         format != SDL_PIXELFORMAT_UNKNOWN &&
         SDL_RenderReadPixels(w.renderer, nullptr, format, data.data(), image->bytes_per_line) == 0;
     if (drawn) {
+        m_pictureRefused = false;
+        m_pictureRequestsFirst = NextRequest(w.xDisplay);
+        m_pictureRequestsEnd = ~0UL;
         const Pixmap pixmap =
             XCreatePixmap(w.xDisplay, m_xWindow.load(), static_cast<unsigned>(width),
                           static_cast<unsigned>(height), static_cast<unsigned>(attributes.depth));
@@ -774,6 +782,22 @@ bool Sdl2Host::setPictureBackground() {
         // The server keeps the pixmap as long as it is the background.
         XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), pixmap);
         XFreePixmap(w.xDisplay, pixmap);
+        m_pictureRequestsEnd = NextRequest(w.xDisplay);
+        // A server short of memory refuses the pixmap (and so the rest), and the window would come on
+        // the screen black: its background is then plainly not a screen gone black.
+        XSync(w.xDisplay, False);
+        m_pictureRequestsEnd = 0;
+        if (m_pictureRefused && !m_windowDestroyed) {
+            const auto channel = [](Uint8 value, unsigned long mask) {
+                return mask == 0 ? 0UL
+                                 : (static_cast<unsigned long>(value) * (mask >> __builtin_ctzl(mask)) / 255)
+                                       << __builtin_ctzl(mask);
+            };
+            XSetWindowBackground(w.xDisplay, m_xWindow.load(),
+                                 channel(kPlainBackground[0], image->red_mask) |
+                                     channel(kPlainBackground[1], image->green_mask) |
+                                     channel(kPlainBackground[2], image->blue_mask));
+        }
     }
     image->data = nullptr;
     XDestroyImage(image);

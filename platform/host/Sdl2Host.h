@@ -83,7 +83,7 @@ public:
     // another program destroyed ends the program as a close of the window does. Any other failure is
     // weighed by the loop: one that came of the window's going is part of that end, the rest is said
     // once and the program goes on.
-    void xRequestFailed(bool windowGone, unsigned long resource, int errorCode);
+    void xRequestFailed(bool windowGone, unsigned long resource, int errorCode, unsigned long serial);
 
     // Main thread: the window's picture as it is shown now, 0xRRGGBB per window pixel, row by row;
     // empty when it cannot be read. For tests and screenshots of a real window.
@@ -205,6 +205,11 @@ private:
     // A failed request not yet weighed, by its error code (0: none).
     std::atomic<int> m_xErrorPending{0};
     std::atomic<bool> m_xErrorSaid{false};
+    // The requests that make the window's picture background, by serial ([first, end), end 0 when none
+    // are out), and whether the server refused one of them (a pixmap too big for its memory, say).
+    std::atomic<unsigned long> m_pictureRequestsFirst{0};
+    std::atomic<unsigned long> m_pictureRequestsEnd{0};
+    std::atomic<bool> m_pictureRefused{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};
     // Main thread only.
