@@ -807,6 +807,14 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "quill: the progress is not saved: the saved progress in " + in +
                   " still could not be read (the file was removed while it was read)\n");
+    // Nothing is held any more: the next save writes the game anew, and says so.
+    testing::internal::CaptureStderr();
+    play(1, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "quill: the saved progress in " + in +
+                  " is not there any more: it is written anew from the game as it stands\n");
+    EXPECT_EQ(host->noticesShown().back(), ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
+    expectFoundAfterRestart(1, 2);
 }
 
 // The data folder replaced by a file of its name while the game runs, between two saves or during a
