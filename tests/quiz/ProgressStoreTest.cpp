@@ -785,10 +785,7 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
     // A store the start could not read is read again before the next save: rs_1 removed during that
     // read is not said to be kept as it is.
     SCOPED_TRACE("rs_1 removed while a held store is read again");
-    remakeData(data());
-    restart();
-    canvas->loadSavedData();
-    play(2, 5);
+    freshGameOfTwoAnswers();
     restart();
     testing::internal::CaptureStderr();
     {
@@ -1067,6 +1064,36 @@ long long writtenAtNs(const fs::path& file) {
 }
 
 constexpr long long kSecondNs = 1'000'000'000LL;
+
+// A store held because its damaged file was written moments ago, or is dated just ahead, by a clock that
+// stands still so that it never settles; its data folder is then removed between two saves. The next
+// save makes the folder again and writes the game anew, and says so; it never waits on a file that went.
+TEST_F(ProgressStore, AStoreHeldAsJustWrittenWhoseFolderIsRemovedIsWrittenAnew) {
+    using javax::microedition::rms::RecordStore;
+    RecordStore::settlingNs = 1'500'000'000LL;
+    for (const long long age : {kSecondNs, -kSecondNs}) {
+        SCOPED_TRACE(age > 0 ? "written a second ago" : "dated a second ahead");
+        remakeData(data());
+        writeBytes(store(), "tssf and no header after it");
+        fileClockAt = writtenAtNs(store()) + age;
+        FileClockInUse clock;
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        play(1, 1);
+        const std::string held = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(canvas->progress_store_held) << held;
+        fs::remove_all(data());
+        testing::internal::CaptureStderr();
+        play(1, 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quill: the saved progress in " + data().string() +
+                      " was removed while the game ran: it is written anew from the game as it stands\n");
+        EXPECT_FALSE(canvas->progress_store_held);
+        EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+        expectFoundAfterRestart(1, 2);
+    }
+}
 
 // Another program's complete file, no store at all, that comes to stand as rs_1 while the game runs
 // (renamed over it, or written into it) or is there at the start. Written moments ago, nothing writes it
