@@ -159,12 +159,8 @@ std::string saveFailureLine(int error) {
         return "the progress is not saved: the data directory " + dataDirectory() +
                " is a file now, not a folder; every save tries again, and once the file is moved away "
                "the next one makes the folder again and writes the game anew";
-    // The next save finds the store gone, makes what went again, and writes the game as it stands.
-    if (error == platform::kFileRemoved && _savePathIs != nullptr &&
-        platform::entryState(_savePathIs) == platform::EntryState::Absent)
-        return "the progress could not be saved: the data directory " + dataDirectory() +
-               " was removed while the store file in it was read; the next save makes the folder again "
-               "and writes the game anew";
+    // The next save finds the store gone and writes the game as it stands (a folder gone is made again
+    // by the save that finds it so).
     if (error == platform::kFileRemoved)
         return failed + reasonFor(error) + "; the next save writes the game anew";
     // The next save reads it, as the file it is, and swaps a file of its own in under the store's name:
