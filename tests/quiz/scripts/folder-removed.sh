@@ -108,9 +108,10 @@ judge() {
     said=$(grep '^quill: ' "$run/err" | grep -v 'no audio device' || true)
     problems=""
     if [ -z "$wrong" ]; then
-        # The folder removed as the program started: it ends there, saying why, before any answer.
-        if grep -q '^quill: cannot lock the data directory' "$run/err"; then
-            echo "$what: the start ended, said: $(grep '^quill: cannot lock' "$run/err")"
+        # The folder removed as the program set it up: it ends there, saying why, before any answer.
+        start=$(grep -E "^quill: (cannot lock the data directory|cannot (read|create) $run/data)" "$run/err" || true)
+        if [ -n "$start" ]; then
+            echo "$what: the start ended, said: $start"
             return
         fi
         problems="$problems; the session did not reach its end"
