@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/files/PlaceWords.h"
+
 DataFolderNotice::Cause DataFolderNotice::causeOf(int error) {
     switch (error) {
         case ENOTDIR:
@@ -19,16 +21,18 @@ DataFolderNotice::Cause DataFolderNotice::causeOf(int error) {
     }
 }
 
-std::string DataFolderNotice::text(Step step, Cause cause) {
+std::string DataFolderNotice::text(Step step, Cause cause, const std::string& inTheWay) {
     switch (cause) {
         case Cause::InTheWay:
-            return "Quill cannot start: where it keeps your progress there is a file, not a folder.\n\n"
-                   "Move that file elsewhere or rename it, then start Quill again.";
+            return "Quill cannot start: where it keeps your progress there is a file, not a folder" +
+                   (inTheWay.empty() ? std::string() : ": " + platform::PlaceWords::fileAt(inTheWay)) +
+                   ".\n\nMove that file elsewhere or rename it, then start Quill again.";
         case Cause::NotAllowed:
             return std::string("Quill cannot start: it is not allowed to ") +
                    (step == Step::Make ? "write where it keeps your progress"
                                        : "open the folder it keeps your progress in") +
-                   ".\n\nAsk whoever looks after this computer to let you use it, then start Quill again.";
+                   ".\n\nAsk whoever looks after this computer to let you " +
+                   (step == Step::Make ? "write there" : "open that folder") + ", then start Quill again.";
         case Cause::Full:
             return "Quill cannot start: the disk is full, and it needs a little room to keep your "
                    "progress.\n\nFree some space on the disk, then start Quill again.";

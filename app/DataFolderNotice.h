@@ -1,14 +1,16 @@
 // What the player is told in a box when the program cannot start for want of its data folder: what went
-// wrong and the step that fits it, in the player's words. The folder's path, the flag that names
-// another folder and the system's reason are for the line on stderr, never the box.
+// wrong and the step that fits it, in the player's words. The flag that names another folder and the
+// system's reason are for the line on stderr, never the box; a file in the folder's way is named by
+// where it stands, in the player's words.
 #pragma once
 
 #include <string>
 
 class DataFolderNotice {
 public:
-    // The folder could not be made (or is no folder), or, made, could not be taken for this program.
-    enum class Step { Make, Lock };
+    // The folder could not be made (or is no folder), or, standing, could not be looked at or taken
+    // for this program.
+    enum class Step { Make, Use };
     enum class Cause {
         InTheWay,    // a file stands where the folder should be
         NotAllowed,  // the player may not write there, or the disk is read-only
@@ -18,5 +20,6 @@ public:
 
     // The cause from the errno of the call that failed (0: none known).
     static Cause causeOf(int error);
-    static std::string text(Step step, Cause cause);
+    // inTheWay: the path of the file in the folder's way (InTheWay), empty when not known.
+    static std::string text(Step step, Cause cause, const std::string& inTheWay = {});
 };

@@ -332,9 +332,11 @@ int main(int argc, char** argv) {
                               "Quill cannot start: its files are missing.\n\nInstall Quill again, or, if you "
                               "built it yourself, start the quill program the build made: its files are "
                               "beside it.");
-        return failLaunch(options, pathFailure.reason,
-                          DataFolderNotice::text(DataFolderNotice::Step::Make,
-                                                 DataFolderNotice::causeOf(pathFailure.error)));
+        return failLaunch(
+            options, pathFailure.reason,
+            DataFolderNotice::text(
+                pathFailure.standing ? DataFolderNotice::Step::Use : DataFolderNotice::Step::Make,
+                DataFolderNotice::causeOf(pathFailure.error), pathFailure.inTheWay));
     }
     // Held for the whole run: a second copy on the same saved files would find its record stores
     // locked and show an empty profile, so it is refused here with the reason instead.
@@ -350,7 +352,7 @@ int main(int argc, char** argv) {
         return failLaunch(
             options,
             std::string("cannot lock the data directory ") + dataDirectory + ": " + std::strerror(lockError),
-            DataFolderNotice::text(DataFolderNotice::Step::Lock, DataFolderNotice::causeOf(lockError)));
+            DataFolderNotice::text(DataFolderNotice::Step::Use, DataFolderNotice::causeOf(lockError)));
     }
     platform::DeviceProfile profile = profileFor(options.device, options.scale);
     profile.screenModeWidth = options.widthPoints * options.scale;

@@ -1062,9 +1062,12 @@ public:
     // The technical line on stderr and, with a window, the cause in the player's words where the
     // player looks (each text once a run).
     void tellPlayer(ProgressNotice::Cause cause, const std::string& line);
-    // Says on stderr why a save failed, unless the last save failed the same way (kind: its errno, or
-    // a negative kind without one), and tells the player.
+    // Says on stderr why a save failed, unless the last save failed with the same words (kind: its
+    // errno, or a negative kind without one, picks the player's notice), and tells the player.
     void reportSaveFailure(int32_t kind, const std::string& text);
+    // A save worked: the player told that saving had stopped hears that it goes on (line: on stderr
+    // too, where no other line said so).
+    void saidSavedAgain(bool line);
     // Brings every saved field into the range the screens index with. loadSavedData calls it; the
     // asset loading calls it again once levelThresholds is read, which bounds the level.
     void validateProgress();
@@ -1349,8 +1352,11 @@ public:
     // The first load could not read the progress store (not a damage: a file that would not open, a
     // read that failed, memory that ran out): no save writes over it, and each reads it again first.
     bool progress_store_held = false;
-    // The kind of the last failed save that was reported; 0 once a save succeeds.
-    int32_t save_failure_reported = 0;
+    // The line of the last failed save that was said; empty once a save succeeds.
+    std::string save_failure_said;
+    // The player was told that saving stopped (a save failed, or the progress is held), and is told
+    // when it starts again.
+    bool saving_stopped_told = false;
     int64_t stars_sound_time_a = 0;
     int64_t stars_sound_time_b = 0;
     // Set by loadSounds, which the threads that show the canvas and the loading thread all reach.

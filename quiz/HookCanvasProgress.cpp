@@ -130,6 +130,27 @@ constexpr int32_t kSaveHeld = -101;
 constexpr int32_t kRecordNotMade = -102;
 constexpr int32_t kNoReasonKnown = -103;
 constexpr int32_t kFolderIsAFile = -104;
+constexpr int32_t kFolderRemoved = -105;
+
+// Whether nothing stands at the data folder's path: it was removed, and whatever held a save with it.
+bool dataFolderRemoved() {
+    return _savePathIs != nullptr && platform::entryState(_savePathIs) == platform::EntryState::Absent;
+}
+
+// The line for a save the data folder's removal stopped: why, when it could not be made again.
+std::string folderRemovedLine(const std::string& why) {
+    if (!why.empty())
+        return "the progress is not saved: the data directory " + dataDirectory() +
+               " was removed while the game ran and could not be made again (" + why +
+               "); the next save tries again";
+    return "the progress is not saved: the data directory " + dataDirectory() +
+           " was removed while it was saved; the next save makes the folder again and writes the game anew";
+}
+
+// Makes the removed data folder again (mode 0700); false with why when it cannot be.
+bool makeDataFolderAgain(std::string& why) {
+    return _savePathIs != nullptr && platform::makeDataDirectory(_savePathIs, why);
+}
 
 // The line for a save that failed with error: what happened, and what the next save does about it.
 std::string saveFailureLine(int error) {
@@ -138,12 +159,8 @@ std::string saveFailureLine(int error) {
         return "the progress is not saved: the data directory " + dataDirectory() +
                " is a file now, not a folder; every save tries again, and once the file is moved away "
                "the next one makes the folder again and writes the game anew";
-    // The next save finds the store gone, makes what went again, and writes the game as it stands.
-    if (error == platform::kFileRemoved && _savePathIs != nullptr &&
-        platform::entryState(_savePathIs) == platform::EntryState::Absent)
-        return "the progress could not be saved: the data directory " + dataDirectory() +
-               " was removed while the store file in it was read; the next save makes the folder again "
-               "and writes the game anew";
+    // The next save finds the store gone and writes the game as it stands (a folder gone is made again
+    // by the save that finds it so).
     if (error == platform::kFileRemoved)
         return failed + reasonFor(error) + "; the next save writes the game anew";
     // The next save reads it, as the file it is, and swaps a file of its own in under the store's name:
@@ -182,6 +199,12 @@ void waitToSettle(long long settlesInNs, const JavaPtr<JArray<JavaPtr<String>>>&
             if (!(platform::stampOf(paths[i].c_str()) == seen[i])) return;
         }
     }
+}
+
+// Whether nothing stands under a file's name in the data folder (the folder itself maybe gone).
+bool fileGone(const JavaPtr<String>& name) {
+    JavaPtr<java::io::File> file = jnew<java::io::File>(name);
+    return file->hasUsablePath() && platform::entryState(file->path->val()) == platform::EntryState::Absent;
 }
 
 bool isAmong(const JavaPtr<String>& name, const JavaPtr<JArray<JavaPtr<String>>>& names) {
@@ -340,7 +363,7 @@ void HookCanvas::saveData() {
     // another program wrote since this session read it (a copy put back): either is read again, and
     // never overwritten unread. A store removed is read again too: with nothing there, the game as it
     // stands is written anew. The second attempt only follows such a change.
-    bool removed = false;
+    bool removed = false, notThere = false;
     for (bool changed = false;; changed = true) {
         if (progress_store_held) {
             bool reloaded = false;
@@ -351,6 +374,17 @@ void HookCanvas::saveData() {
                 reportSaveFailure(EWOULDBLOCK, "the progress is not saved: the data directory " +
                                                    dataDirectory() +
                                                    " was made anew and is in use by another quill");
+                return;
+            }
+            if (!read && dataFolderRemoved()) {
+                // What held the save went with the folder: nothing is left to keep, and the game as it
+                // stands is written anew in the folder made again.
+                std::string why;
+                if (!changed && makeDataFolderAgain(why)) {
+                    removed = true;
+                    continue;
+                }
+                reportSaveFailure(kFolderRemoved, folderRemovedLine(why));
                 return;
             }
             if (!read) {
@@ -364,19 +398,36 @@ void HookCanvas::saveData() {
                 return;
             }
             if (reloaded) return;
+            // Held, and now not there: whatever held it is gone, and nothing is left to keep.
+            if (!removed && last_store_read == StoreRead::Missing) notThere = true;
         }
         platform::takeLastFileFailure();
         if (progress_store_damaged) setAsideDamagedProgressStore(false);
         // Saving never fails outward; a failed write leaves the store as it was, and since every save
         // writes the whole record, the next one makes up for it.
         if (!progress_store_damaged && setRecordStoreData(record, 0)) {
-            save_failure_reported = 0;
-            if (removed && last_store_read == StoreRead::Missing)
+            const bool anew = (removed || notThere) && last_store_read == StoreRead::Missing;
+            if (anew)
                 report("the saved progress in " + dataDirectory() +
-                       " was removed while the game ran: it is written anew from the game as it stands");
+                       (removed ? " was removed while the game ran" : " is not there any more") +
+                       ": it is written anew from the game as it stands");
+            saidSavedAgain(!anew);
             return;
         }
         error = platform::takeLastFileFailure();
+        // The folder gone at any call of the save took the store with it: never another program's
+        // change, and nothing is kept. It is made again and the game written anew, once a save.
+        const bool folderGone = dataFolderRemoved();
+        std::string why;
+        if (!changed && folderGone && makeDataFolderAgain(why)) {
+            removed = true;
+            progress_store_held = true;
+            continue;
+        }
+        if (folderGone) {
+            reportSaveFailure(kFolderRemoved, folderRemovedLine(why));
+            return;
+        }
         if (!changed && error == ENOENT && storeRemoved(record_store_prefix + 1)) {
             removed = true;
             progress_store_held = true;
@@ -391,19 +442,32 @@ void HookCanvas::saveData() {
     reportSaveFailure(kind, saveFailureLine(error));
 }
 
+void HookCanvas::saidSavedAgain(bool line) {
+    save_failure_said.clear();
+    if (!saving_stopped_told) return;
+    saving_stopped_told = false;
+    if (line) report("the progress is saved again in " + dataDirectory());
+    if (platform::Host* host = platform::currentHost())
+        host->showNotice(ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
+}
+
 void HookCanvas::reportSaveFailure(int32_t kind, const std::string& text) {
-    // Once per kind: every answer saves, and a read-only directory would otherwise fill the terminal.
-    if (kind == save_failure_reported) return;
-    save_failure_reported = kind;
+    // Once per cause: every answer saves, and a read-only directory would otherwise fill the terminal;
+    // another cause is said as it comes.
+    if (text == save_failure_said) return;
+    save_failure_said = text;
+    saving_stopped_told = true;
     ProgressNotice::Cause cause = ProgressNotice::causeOfFailedSave(kind);
     if (kind == kSaveHeld) cause = ProgressNotice::Cause::Unreadable;
+    if (kind == kFolderRemoved) cause = ProgressNotice::Cause::NotSaved;
     if (kind == kFolderIsAFile) cause = ProgressNotice::Cause::FolderIsFile;
     tellPlayer(cause, text);
 }
 
 void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line) {
     report(line);
-    if (platform::Host* host = platform::currentHost()) host->showNotice(ProgressNotice::text(cause));
+    if (platform::Host* host = platform::currentHost())
+        host->showNotice(ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : ""));
 }
 
 bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
@@ -419,13 +483,16 @@ bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
                 ? "the saved progress in " + dataDirectory() + " was not found: " + dataDirectory() + "/" +
                       file->val() + " is no file of the game's (it has no record store header); " + kept
                 : "the saved progress in " + dataDirectory() + " is damaged: " + kept;
-        if (starting)
+        if (starting) {
             tellPlayer(notAStore ? ProgressNotice::Cause::Foreign : ProgressNotice::Cause::Damaged,
                        line + ", and the game starts afresh");
-        else
+        } else {
+            // Says that saving goes on: no other word of it is needed.
+            saving_stopped_told = false;
             tellPlayer(notAStore ? ProgressNotice::Cause::ForeignDuringPlay
                                  : ProgressNotice::Cause::DamagedDuringPlay,
                        line + ", and the game goes on as it is, saved anew");
+        }
     };
     try {
         if (progress_record_unusable) {
@@ -436,12 +503,18 @@ bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
         // The files two readings saw damaged, one by one: a file moved stays moved if the next fails.
         while (progress_damaged_files && progress_damaged_files->length > 0) {
             const JavaPtr<String> file = progress_damaged_files->data[0];
-            const JavaPtr<String> aside = RecordStore::setAsideStoreFile(file);
+            // One removed since (or its folder) is nothing to keep any more: the store is written anew.
+            const bool gone = fileGone(file);
+            const JavaPtr<String> aside = gone ? nullptr : RecordStore::setAsideStoreFile(file);
             JavaPtr<JArray<JavaPtr<String>>> rest = jnew<JArray<JavaPtr<String>>>(0);
             for (int32_t i = 1; i < progress_damaged_files->length; ++i)
                 rest->append(progress_damaged_files->data[i]);
             progress_damaged_files = rest;
-            keptAs(file, aside);
+            if (gone)
+                report("the damaged saved progress " + dataDirectory() + "/" + file->val() +
+                       " was removed while the game ran: nothing is set aside, and the game is saved anew");
+            else
+                keptAs(file, aside);
         }
         progress_store_damaged = false;
         return true;
@@ -607,10 +680,17 @@ void HookCanvas::loadSavedData() {
         if (!platform::FileRetryBudget::waitBeforeRetry(wait)) break;
         outcome = readProgressStore(data, true);
     }
-    if (outcome == StoreRead::Unreadable) {
+    if (outcome == StoreRead::Unreadable && dataFolderRemoved()) {
+        // Removed as the game started: nothing is left to keep or to read again. The first save makes
+        // the folder again and writes the game anew.
+        report("the saved progress in " + dataDirectory() +
+               " was not found: the data directory was removed as the game started; the game starts "
+               "afresh, and the next save makes the folder again");
+    } else if (outcome == StoreRead::Unreadable) {
         // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
         // it, and every save reads it again first.
         progress_store_held = true;
+        saving_stopped_told = true;
         tellPlayer(ProgressNotice::Cause::Unreadable,
                    "the saved progress in " + dataDirectory() + " could not be read (" +
                        reasonFor(last_store_read_error) +
@@ -642,7 +722,7 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     const StoreRead outcome = readProgressStore(data, false);
     if (outcome == StoreRead::Unreadable) return false;
     progress_store_held = false;
-    save_failure_reported = 0;
+    save_failure_said.clear();
     if (!data) return true;
     // Where the player is stays as it is; what the player had earned comes back.
     const bool practice = current_mode_practice;
@@ -660,6 +740,7 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     validateProgress();
     if (!applied) return true;
     reloaded = true;
+    saving_stopped_told = false;
     tellPlayer(cause,
                "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
     return true;

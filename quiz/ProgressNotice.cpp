@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
-std::string ProgressNotice::text(Cause cause) {
+#include "platform/files/PlaceWords.h"
+
+std::string ProgressNotice::text(Cause cause, const std::string& dataFolder) {
     switch (cause) {
         case Cause::ReadOnly:
             return "Your progress is not being saved: the folder Quill keeps it in cannot be written to. "
@@ -49,7 +51,12 @@ std::string ProgressNotice::text(Cause cause) {
                    "another name.";
         case Cause::FolderIsFile:
             return "Your progress is not being saved: the folder Quill keeps it in has been replaced by a "
-                   "file. You can play on: once that file is moved away, Quill saves your game again.";
+                   "file" +
+                   (dataFolder.empty() ? std::string() : ", " + platform::PlaceWords::fileAt(dataFolder)) +
+                   ". You can play on: once that file is moved elsewhere or renamed, Quill saves your game "
+                   "again.";
+        case Cause::SavedAgain:
+            return "Your progress is being saved again.";
     }
     return {};
 }

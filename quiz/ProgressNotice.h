@@ -23,9 +23,12 @@ public:
         Foreign,            // a file not the game's where the progress is kept: kept aside, a fresh game
         ForeignDuringPlay,  // the same found while playing: kept aside, the game goes on as it is
         FolderIsFile,       // the data folder has become a file: nothing is saved until it is moved away
+        SavedAgain,         // saving had stopped, and a save has worked again
     };
 
-    static std::string text(Cause cause);
+    // dataFolder: the data folder's path, which names the file in its place (FolderIsFile) in the
+    // player's words; empty, the text names none.
+    static std::string text(Cause cause, const std::string& dataFolder = {});
     // The cause of a failed save from the errno of the call that failed (0 or negative: none known).
     static Cause causeOfFailedSave(int error);
 };

@@ -295,10 +295,13 @@ int differenceBetween(const RecordStore::DirectoryReading& first,
 
 // Whether a file's bytes are no store's at all: its head is not the magic as far as it reaches, nor does
 // one of the names the program writes stand where either format's header puts the name (a store whose
-// magic alone was hit still carries it). Such a file is another program's, not damage.
+// magic alone was hit still carries it). Such a file is another program's, not damage. A head of zeros
+// is no program's writing: it is what a device leaves where the store's own bytes did not land.
 bool noStoreAtAll(const RecordStore::FileReading& file, const std::vector<JavaPtr<String>>& ownNames) {
     if (!file.image || file.image->length == 0) return false;
     const JArray<signed char>& bytes = *file.image;
+    if (std::all_of(bytes.data, bytes.data + std::min(bytes.length, 4), [](signed char b) { return b == 0; }))
+        return false;
     bool magic = true;
     for (int i = 0; i < 4 && i < bytes.length; ++i) {
         const auto expected =

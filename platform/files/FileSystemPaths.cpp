@@ -76,32 +76,49 @@ bool defaultDataDirectory(std::string& directory, std::string& error) {
     return true;
 }
 
+// The first of path's parents, or path itself, that stands and is no directory.
+std::string firstNonDirectory(const std::string& path) {
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string partial = path.substr(0, end);
+        struct stat status {};
+        if (!partial.empty() && stat(partial.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+            return partial;
+        if (end == std::string::npos) return {};
+    }
+}
+
 // mkdir -p with mode 0700 for each directory it makes. On failure, the errno of the call that failed
-// (ENOTDIR for something other than a directory standing at path) and the reason.
-bool makePrivateDirectory(const std::string& path, std::string& error, int& errorNumber) {
+// (ENOTDIR for something other than a directory standing at path), the reason, whether the directory
+// stood, and the file in its way.
+bool makePrivateDirectory(const std::string& path, FileSystemPathFailure& failure) {
     std::string partial;
     size_t start = 0;
+    bool made = false;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
         partial = path.substr(0, end);
         start = end + 1;
         if (partial.empty()) continue;
-        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            errorNumber = errno;
-            error = "cannot create " + partial + ": " + std::strerror(errorNumber);
+        made = mkdir(partial.c_str(), 0700) == 0;
+        if (!made && errno != EEXIST) {
+            failure.error = errno;
+            failure.reason = "cannot create " + partial + ": " + std::strerror(failure.error);
+            if (failure.error == ENOTDIR) failure.inTheWay = firstNonDirectory(partial);
             return false;
         }
     }
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        errorNumber = errno;
-        error = "cannot read " + path + ": " + std::strerror(errorNumber);
+        failure.error = errno;
+        failure.reason = "cannot read " + path + ": " + std::strerror(failure.error);
+        failure.standing = !made;
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
-        errorNumber = ENOTDIR;
-        error = path + " is not a directory";
+        failure.error = ENOTDIR;
+        failure.reason = path + " is not a directory";
+        failure.inTheWay = path;
         return false;
     }
     return true;
@@ -143,8 +160,10 @@ bool chooseFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSys
 
 bool makeDataDirectory(const char* path, std::string& error) {
     if (path == nullptr) return false;
-    int errorNumber = 0;
-    return makePrivateDirectory(*path == 0 ? "/" : path, error, errorNumber);
+    FileSystemPathFailure failure;
+    const bool made = makePrivateDirectory(*path == 0 ? "/" : path, failure);
+    error = failure.reason;
+    return made;
 }
 
 bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSystemPathFailure& failure) {
@@ -155,18 +174,23 @@ bool setUpFileSystemPaths(const char* bundleFlag, const char* dataFlag, FileSyst
     struct stat status {};
     if (stat(choice.bundleDirectory.empty() ? "/" : choice.bundleDirectory.c_str(), &status) != 0) {
         const int error = errno;
-        failure = {Directory::Bundle, error,
-                   "the bundle directory " + choice.bundleDirectory + " does not exist"};
+        failure = {Directory::Bundle,
+                   error,
+                   "the bundle directory " + choice.bundleDirectory + " does not exist",
+                   false,
+                   {}};
         return false;
     }
     if (!S_ISDIR(status.st_mode)) {
-        failure = {Directory::Bundle, ENOTDIR,
-                   "the bundle directory " + choice.bundleDirectory + " is not a directory"};
+        failure = {Directory::Bundle,
+                   ENOTDIR,
+                   "the bundle directory " + choice.bundleDirectory + " is not a directory",
+                   false,
+                   {}};
         return false;
     }
     failure.directory = Directory::Data;
-    if (!makePrivateDirectory(choice.dataDirectory.empty() ? "/" : choice.dataDirectory, failure.reason,
-                              failure.error))
+    if (!makePrivateDirectory(choice.dataDirectory.empty() ? "/" : choice.dataDirectory, failure))
         return false;
     setFileSystemPaths(choice.bundleDirectory.c_str(), choice.dataDirectory.c_str());
     return true;

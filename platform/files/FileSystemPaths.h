@@ -38,6 +38,10 @@ struct FileSystemPathFailure {
     Directory directory = Directory::Data;
     int error = 0;
     std::string reason;
+    // The data directory stands, and could not be looked at (it was not its making that failed).
+    bool standing = false;
+    // The path of the file that stands where the data directory or one of its parents should be.
+    std::string inTheWay;
 };
 
 // Chooses the directories, checks that the bundle is a directory, creates the data directory (and

@@ -51,15 +51,17 @@ bool sameStatus(const struct stat& a, const struct stat& b) {
 }
 
 // What became of a file whose attributes moved while it was read. Only its links and ctime moved: it
-// lost its last name (removed, its folder with it, when nothing stands under the path now) or gained
-// one (a link made to it); its bytes are as read. Anything else wrote or replaced it.
+// gained a name (a link made to it), or left its path (removed or moved away, its folder maybe with
+// it, when nothing stands under the path now); its bytes are as read. Anything else wrote or replaced it.
 int changeWhileRead(const char* path, const struct stat& before, const struct stat& after, bool grew) {
     const bool unwritten = !grew && before.st_dev == after.st_dev && before.st_ino == after.st_ino &&
                            before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
                            before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
     if (!unwritten) return kFileChanged;
-    if (after.st_nlink == 0) return entryState(path) == EntryState::Absent ? kFileRemoved : kFileChanged;
-    return after.st_nlink > before.st_nlink ? kFileLinked : kFileChanged;
+    if (after.st_nlink > before.st_nlink) return kFileLinked;
+    // Nothing under its path now: removed, or moved away, which leaves the folder as a removal does.
+    if (entryState(path) == EntryState::Absent) return kFileRemoved;
+    return kFileChanged;
 }
 
 // The retry budget of this thread's current attempt, when one is in scope.
@@ -254,6 +256,13 @@ FileRead readFileStart(const char* path, size_t wanted, size_t largest,
     struct stat status {};
     if (fileOperations().fstat(descriptor, &status) != 0 || status.st_size < 0) {
         noteFileFailure(errno);
+        fileOperations().close(descriptor);
+        return FileRead::Failed;
+    }
+    // Opened, and then its last name went: it was removed (or replaced) as it was opened, as surely as
+    // one removed during the read.
+    if (status.st_nlink == 0) {
+        noteFileFailure(entryState(path) == EntryState::Absent ? kFileRemoved : kFileChanged);
         fileOperations().close(descriptor);
         return FileRead::Failed;
     }

@@ -1,5 +1,6 @@
 // The box for a data folder the program cannot make or use: the step that fits each cause, in the
-// player's words, never the flag that names another folder nor a path.
+// player's words, never the flag that names another folder nor a path; a file in the folder's way is
+// named by where it stands.
 #include "app/DataFolderNotice.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ TEST(DataFolderNotice, EachCauseGivesTheStepThatFitsIt) {
     const Case cases[] = {
         {ENOTDIR, Cause::InTheWay, "Move that file elsewhere or rename it"},
         {EEXIST, Cause::InTheWay, "Move that file elsewhere or rename it"},
-        {EACCES, Cause::NotAllowed, "Ask whoever looks after this computer to let you use it"},
-        {EPERM, Cause::NotAllowed, "Ask whoever looks after this computer to let you use it"},
-        {EROFS, Cause::NotAllowed, "Ask whoever looks after this computer to let you use it"},
+        {EACCES, Cause::NotAllowed, "Ask whoever looks after this computer to let you "},
+        {EPERM, Cause::NotAllowed, "Ask whoever looks after this computer to let you "},
+        {EROFS, Cause::NotAllowed, "Ask whoever looks after this computer to let you "},
         {ENOSPC, Cause::Full, "Free some space on the disk"},
         {EDQUOT, Cause::Full, "Free some space on the disk"},
         {ENOENT, Cause::Other, "Start Quill again. If this goes on"},
@@ -34,7 +35,7 @@ TEST(DataFolderNotice, EachCauseGivesTheStepThatFitsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(DataFolderNotice::causeOf(c.error), c.cause);
-        for (Step step : {Step::Make, Step::Lock}) {
+        for (Step step : {Step::Make, Step::Use}) {
             const std::string text = DataFolderNotice::text(step, DataFolderNotice::causeOf(c.error));
             EXPECT_EQ(text.rfind("Quill cannot start: ", 0), 0u) << text;
             EXPECT_NE(text.find(c.step), std::string::npos) << text;
@@ -49,7 +50,22 @@ TEST(DataFolderNotice, EachCauseGivesTheStepThatFitsIt) {
     // Nothing known of why: a folder that could not be made is not said as one that could not be used.
     EXPECT_NE(DataFolderNotice::text(Step::Make, Cause::Other).find("could not make the folder"),
               std::string::npos);
-    EXPECT_NE(DataFolderNotice::text(Step::Lock, Cause::Other).find("cannot be used"), std::string::npos);
+    EXPECT_NE(DataFolderNotice::text(Step::Use, Cause::Other).find("cannot be used"), std::string::npos);
+    // What the player is let do names what it is done to, never "it" (read as the computer).
+    EXPECT_NE(DataFolderNotice::text(Step::Make, Cause::NotAllowed).find("to let you write there,"),
+              std::string::npos);
+    EXPECT_NE(DataFolderNotice::text(Step::Use, Cause::NotAllowed).find("to let you open that folder,"),
+              std::string::npos);
+}
+
+// A file in the folder's way: the box says which, and where it stands, by names a player sees.
+TEST(DataFolderNotice, AFileInTheWayIsNamedWhereItStands) {
+    const std::string text = DataFolderNotice::text(Step::Make, Cause::InTheWay, "/tmp/games/quill");
+    EXPECT_NE(text.find("there is a file, not a folder: the file \"quill\" in the folder \"games\".\n\n"
+                        "Move that file elsewhere or rename it"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find('/'), std::string::npos) << text;
 }
 
 }  // namespace

@@ -481,7 +481,8 @@ TEST_F(PlayThrough, FailedSaveIsReportedAndTheNextSaveMakesUpForIt) {
 }
 
 // A failed save is said on stderr once per kind of failure, with the directory and the system's
-// reason, and again after a save that worked; in the window once per cause, in the player's words.
+// reason, and again after a save that worked, which says that saving goes on; in the window once per
+// cause, in the player's words.
 TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
     using Kind = testsupport::FileOperationFaults::Kind;
     using Cause = ProgressNotice::Cause;
@@ -497,7 +498,7 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
         {Kind::Write, EROFS, false, {}},
         {Kind::Write, ENOSPC, true, Cause::Full},
         {Kind::Fsync, ENOSPC, false, {}},
-        {Kind::Open, 0, false, {}},
+        {Kind::Open, 0, true, Cause::SavedAgain},
         {Kind::Write, ENOSPC, true, {}},
         {Kind::Rename, EIO, true, Cause::NotSaved},
         {Kind::Open, EACCES, true, {}},
@@ -517,8 +518,10 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
             canvas().saveData();
         }
         const std::string output = testing::internal::GetCapturedStderr();
-        const std::string expected = "quill: the progress could not be saved in " + data.path().string() +
-                                     ": " + std::strerror(save.error) + "; the next save tries again\n";
+        const std::string expected =
+            save.error == 0 ? "quill: the progress is saved again in " + data.path().string() + "\n"
+                            : "quill: the progress could not be saved in " + data.path().string() + ": " +
+                                  std::strerror(save.error) + "; the next save tries again\n";
         EXPECT_EQ(output, save.said ? expected : "");
         if (save.shown) shown.push_back(ProgressNotice::text(*save.shown));
         EXPECT_EQ(driver->host.noticesShown(), shown);

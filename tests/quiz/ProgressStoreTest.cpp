@@ -270,6 +270,9 @@ TEST_F(ProgressStore, DamageAnywhereIsKeptAndSaid) {
          {size_t{3}, size_t{20}, nameEnd - 1, nameEnd + 5, saved.size() / 2 + 20, saved.size() - 1})
         damages.push_back({"cut to " + std::to_string(length), saved.substr(0, length)});
     damages.push_back({"a byte too many", saved + "x"});
+    // What a device leaves where the store's own bytes did not land: no other program's file.
+    damages.push_back({"the first 64 bytes zeroed", std::string(64, '\0') + saved.substr(64)});
+    damages.push_back({"all zeros", std::string(saved.size(), '\0')});
 
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -715,28 +718,31 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
     const std::string anew = "quill: the saved progress in " + in +
                              " was removed while the game ran: it is written anew from "
                              "the game as it stands\n";
-    enum class Act { FileRemoved, FolderRemoved, Linked };
+    enum class Act { FileRemoved, MovedAway, FolderRemoved, Linked };
     struct Case {
         const char* name;
         Act act;
         std::string said;      // by the save that read
+        bool notSaved;         // that save said so in the window too
         std::string nextSaid;  // by the next save
     };
     const Case cases[] = {
         {"rs_1 removed", Act::FileRemoved,
          "quill: the progress could not be saved in " + in +
              ": the file was removed while it was read; the next save writes the game anew\n",
-         anew},
-        {"the data folder removed", Act::FolderRemoved,
-         "quill: the progress could not be saved: the data directory " + in +
-             " was removed while the store file in it was read; the next save makes the folder again and "
-             "writes the game anew\n",
-         anew},
+         true, anew},
+        // Moved out of the folder, it has no name left there: removed, as far as the folder goes.
+        {"rs_1 moved out of the folder", Act::MovedAway,
+         "quill: the progress could not be saved in " + in +
+             ": the file was removed while it was read; the next save writes the game anew\n",
+         true, anew},
+        // Nothing is left that a save could write over: the folder is made again at once.
+        {"the data folder removed", Act::FolderRemoved, anew, false, ""},
         {"a hard link made to rs_1", Act::Linked,
          "quill: the progress could not be saved in " + in +
              ": the file was given a second name while it was read; the next save writes the game to a "
              "new file, and the other name keeps this one as it was\n",
-         ""},
+         true, "quill: the progress is saved again in " + in + "\n"},
     };
     for (const Case& c : cases) {
         for (int at = 0; at < reads; ++at) {
@@ -748,6 +754,7 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
                 testsupport::FileOperationFaults faults;
                 faults.beforeCallOf(Kind::Read, at, [&] {
                     if (c.act == Act::FileRemoved) fs::remove(store());
+                    if (c.act == Act::MovedAway) fs::rename(store(), data().parent_path() / "moved-away");
                     if (c.act == Act::FolderRemoved) fs::remove_all(data());
                     if (c.act == Act::Linked) fs::create_hard_link(store(), data() / "backup");
                 });
@@ -757,13 +764,19 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
             EXPECT_EQ(said, c.said);
             EXPECT_EQ(said.find("changed"), std::string::npos) << said;
             EXPECT_EQ(host->noticesShown(),
-                      std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::NotSaved)});
+                      c.notSaved
+                          ? std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::NotSaved)}
+                          : std::vector<std::string>{});
             testing::internal::CaptureStderr();
             play(2, 8);
             EXPECT_EQ(testing::internal::GetCapturedStderr(), c.nextSaid);
             if (c.act == Act::Linked) {
                 EXPECT_EQ(fileBytes(data() / "backup"), linked);
                 fs::remove(data() / "backup");
+            }
+            if (c.act == Act::MovedAway) {
+                EXPECT_EQ(fileBytes(data().parent_path() / "moved-away"), linked);
+                fs::remove(data().parent_path() / "moved-away");
             }
             expectFoundAfterRestart(2, 8);
             EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
@@ -772,10 +785,7 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
     // A store the start could not read is read again before the next save: rs_1 removed during that
     // read is not said to be kept as it is.
     SCOPED_TRACE("rs_1 removed while a held store is read again");
-    remakeData(data());
-    restart();
-    canvas->loadSavedData();
-    play(2, 5);
+    freshGameOfTwoAnswers();
     restart();
     testing::internal::CaptureStderr();
     {
@@ -794,6 +804,14 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "quill: the progress is not saved: the saved progress in " + in +
                   " still could not be read (the file was removed while it was read)\n");
+    // Nothing is held any more: the next save writes the game anew, and says so.
+    testing::internal::CaptureStderr();
+    play(1, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "quill: the saved progress in " + in +
+                  " is not there any more: it is written anew from the game as it stands\n");
+    EXPECT_EQ(host->noticesShown().back(), ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
+    expectFoundAfterRestart(1, 2);
 }
 
 // The data folder replaced by a file of its name while the game runs, between two saves or during a
@@ -825,8 +843,8 @@ TEST_F(ProgressStore, ADataFolderReplacedByAFileIsSaidAsSuch) {
         testing::internal::CaptureStderr();
         play(2, 8);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
-        EXPECT_EQ(host->noticesShown(),
-                  std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::FolderIsFile)});
+        EXPECT_EQ(host->noticesShown(), std::vector<std::string>{ProgressNotice::text(
+                                            ProgressNotice::Cause::FolderIsFile, data().string())});
         EXPECT_EQ(fileBytes(data()), "a file of the folder's name");
         fs::remove(data());
         testing::internal::CaptureStderr();
@@ -834,7 +852,191 @@ TEST_F(ProgressStore, ADataFolderReplacedByAFileIsSaidAsSuch) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "quill: the saved progress in " + data().string() +
                       " was removed while the game ran: it is written anew from the game as it stands\n");
+        EXPECT_EQ(host->noticesShown().back(), ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
         expectFoundAfterRestart(2, 9);
+    }
+}
+
+// A store the start could not read (its reads failing) is held; its data folder is then removed before
+// the first save, between two saves, or before any file call of the save that reads it again. What held
+// it went with the folder: that save makes the folder again (the player's alone, and locked), writes the
+// game anew and says so as any removal in play, never that the store is kept; the player hears that
+// saving goes on. Every answer since is found after a restart.
+TEST_F(ProgressStore, AHeldStoreWhoseFolderIsRemovedIsWrittenAnew) {
+    const std::string anew =
+        "quill: the saved progress in " + data().string() +
+        " was removed while the game ran: it is written anew from the game as it stands\n";
+    // Reads the store held by failing reads; the fault lasts while the returned object lives.
+    auto startHeld = [&] {
+        freshGameOfTwoAnswers();
+        restart();
+        auto faults = std::make_unique<testsupport::FileOperationFaults>();
+        faults->failRead(0, EIO, true);
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(canvas->progress_store_held);
+        return faults;
+    };
+    int calls = 0;
+    {
+        auto faults = startHeld();
+        testing::internal::CaptureStderr();
+        play(1, 1);
+        testing::internal::GetCapturedStderr();
+        const int before = faults->allCalls();
+        play(1, 2);
+        calls = faults->allCalls() - before;
+    }
+    ASSERT_GE(calls, 2);
+    // -2: before the first save; -1: between two saves; else before that call of the second save.
+    for (int at = -2; at < calls; ++at) {
+        SCOPED_TRACE(at == -2   ? "before the first save"
+                     : at == -1 ? "between two saves"
+                                : "at call " + std::to_string(at) + " of a save");
+        auto faults = startHeld();
+        // The file that would not read goes with the folder.
+        auto remove = [&] {
+            fs::remove_all(data());
+            faults->stopFailingReads();
+        };
+        if (at == -2) remove();
+        if (at >= -1) {
+            testing::internal::CaptureStderr();
+            play(1, 1);
+            EXPECT_NE(
+                testing::internal::GetCapturedStderr().find("still could not be read (Input/output error)"),
+                std::string::npos);
+        }
+        if (at == -1) remove();
+        if (at >= 0) faults->beforeCall(faults->allCalls() + at, remove);
+        testing::internal::CaptureStderr();
+        play(1, 2);
+        faults.reset();
+        play(1, 3);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), anew);
+        EXPECT_FALSE(canvas->progress_store_held);
+        EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_FALSE(anotherCanLock(data()));
+        EXPECT_EQ(host->noticesShown().back(), ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
+        expectFoundAfterRestart(1, 3);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
+    }
+}
+
+// The data folder removed at any file call of a start whose reads fail: the start cannot read it, and
+// it holds nothing to keep: a removal is said, never progress kept as it is; the game starts afresh and
+// its first save writes it anew.
+TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
+    int calls = 0;
+    {
+        freshGameOfTwoAnswers();
+        restart();
+        testsupport::FileOperationFaults faults;
+        faults.failRead(0, EIO, true);
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        testing::internal::GetCapturedStderr();
+        calls = faults.allCalls();
+    }
+    ASSERT_GE(calls, 2);
+    for (int at = 0; at < calls; ++at) {
+        SCOPED_TRACE("at call " + std::to_string(at) + " of the start");
+        freshGameOfTwoAnswers();
+        restart();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            faults.failRead(0, EIO, true);
+            faults.beforeCall(at, [&] {
+                fs::remove_all(data());
+                faults.stopFailingReads();
+            });
+            canvas->loadSavedData();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("kept as it is"), std::string::npos) << said;
+        EXPECT_NE(said.find("removed"), std::string::npos) << said;
+        EXPECT_FALSE(canvas->progress_store_held);
+        play(1, 1);
+        expectFoundAfterRestart(1, 1);
+        EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+}
+
+// Saving stopped for one cause and then for another: each is said as it comes, and the player hears
+// when saving goes on. A held store whose reads fail with an I/O error, then end early, then work.
+TEST_F(ProgressStore, ASaveStoppedForAnotherCauseIsSaidAgain) {
+    freshGameOfTwoAnswers();
+    restart();
+    const std::string in = data().string();
+    testing::internal::CaptureStderr();
+    {
+        testsupport::FileOperationFaults faults;
+        faults.failRead(0, EIO, true);
+        canvas->loadSavedData();
+        play(1, 1);
+        play(1, 2);
+        faults.clear();
+        faults.failRead(0, 0, true);
+        play(1, 3);
+        play(1, 4);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string refused =
+        "quill: the progress is not saved: the saved progress in " + in + " still could not be read (";
+    EXPECT_EQ(occurrences({said}, refused + "Input/output error) and is kept as it is\n"), 1u) << said;
+    EXPECT_NE(said.find(refused + "the file ended before its length) and is kept as it is\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(refused + "Input/output error"), said.rfind(refused + "Input/output error")) << said;
+    EXPECT_EQ(said.find(refused + "the file ended"), said.rfind(refused + "the file ended"))
+        << "once" << said;
+    // The fault gone, the progress is read again, and the next save writes.
+    play(1, 5);
+    EXPECT_EQ(canvas->level, 2);
+    play(2, 7);
+    expectFoundAfterRestart(2, 7);
+}
+
+// A damaged store that could not be set aside (its rename refused) is removed while the game runs: there
+// is nothing left to keep, and the next save writes the game anew and says so, where it once failed
+// for good without a word after the first.
+TEST_F(ProgressStore, ADamagedStoreRemovedBeforeItIsSetAsideIsWrittenAnew) {
+    using Kind = testsupport::FileOperationFaults::Kind;
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "the data folder removed" : "rs_1 removed");
+        remakeData(data());
+        writeBytes(store(), "tssf and no header after it");
+        restart();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            faults.failKindAt(Kind::Rename, 0, EIO, true);
+            canvas->loadSavedData();
+            play(1, 1);
+        }
+        const std::string first = testing::internal::GetCapturedStderr();
+        EXPECT_NE(first.find("is damaged: the game starts afresh, and the next save sets it aside"),
+                  std::string::npos)
+            << first;
+        if (folder)
+            fs::remove_all(data());
+        else
+            fs::remove(store());
+        testing::internal::CaptureStderr();
+        play(1, 2);
+        play(1, 3);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(
+            said.find("the damaged saved progress " + store().string() +
+                      " was removed while the game ran: nothing is set aside, and the game is saved anew\n"),
+            std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("could not be saved"), std::string::npos) << said;
+        EXPECT_EQ(said.find("not saved"), std::string::npos) << said;
+        expectFoundAfterRestart(1, 3);
+        EXPECT_EQ(storeFiles(), std::vector<std::string>{"rs_1"});
     }
 }
 
@@ -862,6 +1064,36 @@ long long writtenAtNs(const fs::path& file) {
 }
 
 constexpr long long kSecondNs = 1'000'000'000LL;
+
+// A store held because its damaged file was written moments ago, or is dated just ahead, by a clock that
+// stands still so that it never settles; its data folder is then removed between two saves. The next
+// save makes the folder again and writes the game anew, and says so; it never waits on a file that went.
+TEST_F(ProgressStore, AStoreHeldAsJustWrittenWhoseFolderIsRemovedIsWrittenAnew) {
+    using javax::microedition::rms::RecordStore;
+    RecordStore::settlingNs = 1'500'000'000LL;
+    for (const long long age : {kSecondNs, -kSecondNs}) {
+        SCOPED_TRACE(age > 0 ? "written a second ago" : "dated a second ahead");
+        remakeData(data());
+        writeBytes(store(), "tssf and no header after it");
+        fileClockAt = writtenAtNs(store()) + age;
+        FileClockInUse clock;
+        restart();
+        testing::internal::CaptureStderr();
+        canvas->loadSavedData();
+        play(1, 1);
+        const std::string held = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(canvas->progress_store_held) << held;
+        fs::remove_all(data());
+        testing::internal::CaptureStderr();
+        play(1, 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quill: the saved progress in " + data().string() +
+                      " was removed while the game ran: it is written anew from the game as it stands\n");
+        EXPECT_FALSE(canvas->progress_store_held);
+        EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+        expectFoundAfterRestart(1, 2);
+    }
+}
 
 // Another program's complete file, no store at all, that comes to stand as rs_1 while the game runs
 // (renamed over it, or written into it) or is there at the start. Written moments ago, nothing writes it

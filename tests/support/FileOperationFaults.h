@@ -45,6 +45,9 @@ public:
         m_readError = error;
         m_readsPersistent = persistent;
     }
+    // The reads failRead chose work again from now on; safe within an action (below), as a file that
+    // would not read goes with its folder.
+    void stopFailingReads() { m_failReadIndex = -1; }
     int reads() const { return m_reads; }
     // Every read whose number leaves remainder `remainder` when divided by `period` fails with error,
     // for as long as the table is in use: a device failing one call in `period`.

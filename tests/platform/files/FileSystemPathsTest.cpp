@@ -104,21 +104,28 @@ TEST(FileSystemPaths, SetUpFailsWithAReasonAndLeavesTheGlobals) {
         // Which directory failed, and the errno of the call that failed, for the caller to act on.
         Directory directory;
         int error;
+        // The data folder stood and could not be looked at; the file in its way.
+        bool standing = false;
+        std::string inTheWay;
     };
     const std::string base = root.path().string();
     for (const Case& c :
-         {Case{base + "/missing", base + "/data", base + "/missing does not exist", Directory::Bundle,
-               ENOENT},
-          Case{base, base + "/plain", base + "/plain is not a directory", Directory::Data, ENOTDIR},
+         {Case{base + "/missing", base + "/data", base + "/missing does not exist", Directory::Bundle, ENOENT,
+               false, ""},
+          Case{base, base + "/plain", base + "/plain is not a directory", Directory::Data, ENOTDIR, false,
+               base + "/plain"},
           Case{base, base + "/plain/below", "cannot create " + base + "/plain/below", Directory::Data,
-               ENOTDIR},
+               ENOTDIR, false, base + "/plain"},
+          Case{base, base + "/plain/below/more", "cannot create " + base + "/plain/below", Directory::Data,
+               ENOTDIR, false, base + "/plain"},
           Case{base, base + "/loop", "cannot read " + base + "/loop: Too many levels of symbolic links",
-               Directory::Data, ELOOP},
-          Case{base, "/proc/quill-data", "cannot create /proc/quill-data", Directory::Data, ENOENT},
+               Directory::Data, ELOOP, true, ""},
+          Case{base, "/proc/quill-data", "cannot create /proc/quill-data", Directory::Data, ENOENT, false,
+               ""},
           Case{base + "/plain", base + "/data", base + "/plain is not a directory", Directory::Bundle,
-               ENOTDIR},
+               ENOTDIR, false, ""},
           Case{"/dev/null", base + "/data", "the bundle directory /dev/null is not a directory",
-               Directory::Bundle, ENOTDIR}}) {
+               Directory::Bundle, ENOTDIR, false, ""}}) {
         SCOPED_TRACE(c.bundle + " " + c.data);
         std::string error;
         EXPECT_FALSE(platform::setUpFileSystemPaths(c.bundle.c_str(), c.data.c_str(), error));
@@ -128,6 +135,8 @@ TEST(FileSystemPaths, SetUpFailsWithAReasonAndLeavesTheGlobals) {
         EXPECT_EQ(failure.reason, error);
         EXPECT_EQ(failure.directory, c.directory);
         EXPECT_EQ(failure.error, c.error) << std::strerror(failure.error);
+        EXPECT_EQ(failure.standing, c.standing);
+        EXPECT_EQ(failure.inTheWay, c.inTheWay);
         EXPECT_STREQ(_appPathIs, "/before/bundle");
         EXPECT_STREQ(_savePathIs, "/before/data");
     }
