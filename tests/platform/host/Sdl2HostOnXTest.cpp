@@ -466,9 +466,10 @@ TEST_P(Sdl2HostOnXTest, AWindowDestroyedBeforeItIsFirstShownEndsTheProgram) {
 
 // The first show asks for the map and goes on: a window manager that has not mapped the window yet (here
 // one that never does) when another program destroys it does not hold the program, which ends as after
-// any destroy.
-TEST_P(Sdl2HostOnXTest, TheFirstShowDoesNotWaitForTheMap) {
-    if (withWindowManager()) GTEST_SKIP() << "the manager that never maps is the test's own";
+// any destroy. The manager that never maps is the test's own, so no other runs beside it.
+class Sdl2HostOnBareXTest : public Sdl2HostOnXTest {};
+
+TEST_P(Sdl2HostOnBareXTest, TheFirstShowDoesNotWaitForTheMap) {
     const ChildEnd end = inChild(
         [&] {
             Display* manager = XOpenDisplay(m_displayName.c_str());
@@ -528,5 +529,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, Sdl2HostOnXTest, testing::Values(false, true)
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Openbox" : "NoWindowManager";
                          });
+INSTANTIATE_TEST_SUITE_P(Desktops, Sdl2HostOnBareXTest, testing::Values(false),
+                         [](const testing::TestParamInfo<bool>&) { return "NoWindowManager"; });
 
 }  // namespace
