@@ -3,7 +3,8 @@
 # pixmap the size of the window (its address space capped 12 MB above what it holds once the
 # watch is connected): the window still never comes on the screen black. Another program looks
 # (WINDOW_WATCH, at the window's first visibility). Usage: first-picture-refused.sh QUILL BUNDLE WINDOW_WATCH
-# WORK_DIR [ROUNDS] (3 by default); needs Xvfb and prlimit.
+# WORK_DIR [ROUNDS] (3 by default); needs Xvfb and prlimit. A server that its cap ends before the window
+# came up showed nothing, black or not: that round is drawn again, up to three times the rounds.
 quill=$1 bundle=$2 watch=$3 work=$4 rounds=${5:-3}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 for tool in Xvfb prlimit; do
@@ -19,8 +20,8 @@ fail() {
 xvfb= watcher= pid=
 trap 'kill $xvfb $watcher $pid 2>/dev/null' EXIT
 
-round=1
-while [ $round -le "$rounds" ]; do
+round=1 seen=0
+while [ $seen -lt "$rounds" ] && [ $round -le $((rounds * 3)) ]; do
     # Tall enough for the window at --zoom 3 (1920 x 2880), whose pixmap takes some 22 MB.
     start_private_display "$work" 2000x2900x24 || exit 1
     DISPLAY=:$n "$watch" first-sight Quill 120 >"$work/$round.watch" 2>&1 &
@@ -42,12 +43,15 @@ while [ $round -le "$rounds" ]; do
     watcher=
     first=$(sed -n 's/^first-sight //p' "$work/$round.watch")
     echo "round $round: first sight ${first:-none} (lit, all pixels)"
-    if [ -z "$first" ]; then
+    if [ -z "$first" ] && ! kill -0 $xvfb 2>/dev/null; then
+        echo "round $round: the server ended short of memory before the window came up; drawn again"
+    elif [ -z "$first" ]; then
         fail "round $round: the window was never seen"
         cat "$work/$round.watch" "$work/$round.err"
     elif [ "${first%% *}" -ne "${first#* }" ]; then
         fail "round $round: the window came on the screen black (${first% *} of ${first#* } pixels lit)"
     fi
+    [ -n "$first" ] && seen=$((seen + 1))
     # How the program ends on a server short of memory is not this test's: it may lose the display.
     kill -TERM $pid 2>/dev/null
     (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
@@ -60,4 +64,5 @@ while [ $round -le "$rounds" ]; do
     xvfb=
     round=$((round + 1))
 done
+[ $seen -ge "$rounds" ] || fail "the window came up in only $seen of $((round - 1)) rounds"
 [ $failures -eq 0 ]
