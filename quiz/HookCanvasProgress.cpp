@@ -686,6 +686,13 @@ void HookCanvas::loadSavedData() {
         report("the saved progress in " + dataDirectory() +
                " was not found: the data directory was removed as the game started; the game starts "
                "afresh, and the next save makes the folder again");
+    } else if (outcome == StoreRead::Unreadable && last_store_read_error == platform::kFileRemoved) {
+        // Gone as it was read (removed or moved away): nothing is left to keep. Held still, so that a
+        // file put back is read before it is written over; the first save finds it gone and writes anew.
+        progress_store_held = true;
+        report("the saved progress in " + dataDirectory() +
+               " was not found: its file was removed as the game started; the game starts afresh, and the "
+               "next save writes it anew unless the file is back");
     } else if (outcome == StoreRead::Unreadable) {
         // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
         // it, and every save reads it again first.

@@ -924,9 +924,9 @@ TEST_F(ProgressStore, AHeldStoreWhoseFolderIsRemovedIsWrittenAnew) {
     }
 }
 
-// The data folder removed at any file call of a start whose reads fail: the start cannot read it, and
-// it holds nothing to keep: a removal is said, never progress kept as it is; the game starts afresh and
-// its first save writes it anew.
+// The data folder, or rs_1 alone, removed at any file call of a start whose reads fail: the start
+// cannot read it, and it holds nothing to keep: a removal is said as one, never as progress kept as it
+// is; the game starts afresh and its first save writes it anew.
 TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
     int calls = 0;
     {
@@ -940,27 +940,45 @@ TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
         calls = faults.allCalls();
     }
     ASSERT_GE(calls, 2);
-    for (int at = 0; at < calls; ++at) {
-        SCOPED_TRACE("at call " + std::to_string(at) + " of the start");
-        freshGameOfTwoAnswers();
-        restart();
-        testing::internal::CaptureStderr();
-        {
-            testsupport::FileOperationFaults faults;
-            faults.failRead(0, EIO, true);
-            faults.beforeCall(at, [&] {
-                fs::remove_all(data());
-                faults.stopFailingReads();
-            });
-            canvas->loadSavedData();
+    for (const bool folder : {true, false}) {
+        for (int at = 0; at < calls; ++at) {
+            SCOPED_TRACE(std::string(folder ? "the folder" : "rs_1") + " removed at call " +
+                         std::to_string(at) + " of the start");
+            freshGameOfTwoAnswers();
+            restart();
+            testing::internal::CaptureStderr();
+            bool removed = false;
+            {
+                testsupport::FileOperationFaults faults;
+                faults.failRead(0, EIO, true);
+                faults.beforeCall(at, [&] {
+                    fs::remove_all(folder ? data() : store());
+                    faults.stopFailingReads();
+                    removed = true;
+                });
+                canvas->loadSavedData();
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            // The start's retries end with their time budget: a slower run makes fewer calls.
+            if (!removed) {
+                ASSERT_GT(at, 1);
+                continue;
+            }
+            // rs_1 may go after the last reading failed and before it is said: that line stands.
+            if (folder) {
+                EXPECT_EQ(said.find("kept as it is"), std::string::npos) << said;
+                EXPECT_NE(said.find("removed"), std::string::npos) << said;
+            }
+            EXPECT_FALSE(said.find("removed") != std::string::npos &&
+                         said.find("kept as it is") != std::string::npos)
+                << said;
+            play(1, 1);
+            expectFoundAfterRestart(1, 1);
+            if (folder) {
+                EXPECT_FALSE(canvas->progress_store_held);
+                EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+            }
         }
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find("kept as it is"), std::string::npos) << said;
-        EXPECT_NE(said.find("removed"), std::string::npos) << said;
-        EXPECT_FALSE(canvas->progress_store_held);
-        play(1, 1);
-        expectFoundAfterRestart(1, 1);
-        EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
     }
 }
 
