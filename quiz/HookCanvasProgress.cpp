@@ -376,6 +376,11 @@ void HookCanvas::saveData() {
                                                    " was made anew and is in use by another quill");
                 return;
             }
+            // The folder replaced by a file took the store with it: nothing is kept, as for any save.
+            if (!read && dataFolderIsAFile(last_store_read_error)) {
+                reportSaveFailure(kFolderIsAFile, saveFailureLine(last_store_read_error));
+                return;
+            }
             if (!read && dataFolderRemoved()) {
                 // What held the save went with the folder: nothing is left to keep, and the game as it
                 // stands is written anew in the folder made again.
