@@ -691,6 +691,15 @@ void HookCanvas::loadSavedData() {
         report("the saved progress in " + dataDirectory() +
                " was not found: the data directory was removed as the game started; the game starts "
                "afresh, and the next save makes the folder again");
+    } else if (outcome == StoreRead::Unreadable && dataFolderIsAFile(last_store_read_error)) {
+        // Replaced as the game started: the store went with the folder. Saves wait for the file to go.
+        progress_store_held = true;
+        saving_stopped_told = true;
+        tellPlayer(ProgressNotice::Cause::FolderIsFile,
+                   "the saved progress in " + dataDirectory() +
+                       " was not found: the data directory is a file now, not a folder; the game starts "
+                       "afresh, and once the file is moved away a save makes the folder again and writes "
+                       "the game anew");
     } else if (outcome == StoreRead::Unreadable && last_store_read_error == platform::kFileRemoved) {
         // Gone as it was read (removed or moved away): nothing is left to keep. Held still, so that a
         // file put back is read before it is written over; the first save finds it gone and writes anew.

@@ -957,10 +957,14 @@ TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
         calls = faults.allCalls();
     }
     ASSERT_GE(calls, 2);
-    for (const bool folder : {true, false}) {
+    enum class Gone { Folder, Store, FolderByAFile };
+    for (const Gone gone : {Gone::Folder, Gone::Store, Gone::FolderByAFile}) {
+        const bool folder = gone == Gone::Folder;
         for (int at = 0; at < calls; ++at) {
-            SCOPED_TRACE(std::string(folder ? "the folder" : "rs_1") + " removed at call " +
-                         std::to_string(at) + " of the start");
+            SCOPED_TRACE(std::string(folder                ? "the folder removed"
+                                     : gone == Gone::Store ? "rs_1 removed"
+                                                           : "the folder replaced by a file") +
+                         " at call " + std::to_string(at) + " of the start");
             freshGameOfTwoAnswers();
             restart();
             testing::internal::CaptureStderr();
@@ -969,7 +973,8 @@ TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
                 testsupport::FileOperationFaults faults;
                 faults.failRead(0, EIO, true);
                 faults.beforeCall(at, [&] {
-                    fs::remove_all(folder ? data() : store());
+                    fs::remove_all(gone == Gone::Store ? store() : data());
+                    if (gone == Gone::FolderByAFile) writeBytes(data(), "a file of the folder's name");
                     faults.stopFailingReads();
                     removed = true;
                 });
@@ -986,9 +991,15 @@ TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
                 EXPECT_EQ(said.find("kept as it is"), std::string::npos) << said;
                 EXPECT_NE(said.find("removed"), std::string::npos) << said;
             }
-            EXPECT_FALSE(said.find("removed") != std::string::npos &&
-                         said.find("kept as it is") != std::string::npos)
-                << said;
+            for (const char* what : {"removed", "a file now"}) {
+                EXPECT_FALSE(said.find(what) != std::string::npos &&
+                             said.find("kept as it is") != std::string::npos)
+                    << said;
+            }
+            if (gone == Gone::FolderByAFile) {
+                EXPECT_EQ(fileBytes(data()), "a file of the folder's name");
+                fs::remove(data());
+            }
             play(1, 1);
             expectFoundAfterRestart(1, 1);
             if (folder) {
