@@ -376,6 +376,11 @@ void HookCanvas::saveData() {
                                                    " was made anew and is in use by another quill");
                 return;
             }
+            // The folder replaced by a file took the store with it: nothing is kept, as for any save.
+            if (!read && dataFolderIsAFile(last_store_read_error)) {
+                reportSaveFailure(kFolderIsAFile, saveFailureLine(last_store_read_error));
+                return;
+            }
             if (!read && dataFolderRemoved()) {
                 // What held the save went with the folder: nothing is left to keep, and the game as it
                 // stands is written anew in the folder made again.
@@ -686,6 +691,22 @@ void HookCanvas::loadSavedData() {
         report("the saved progress in " + dataDirectory() +
                " was not found: the data directory was removed as the game started; the game starts "
                "afresh, and the next save makes the folder again");
+    } else if (outcome == StoreRead::Unreadable && dataFolderIsAFile(last_store_read_error)) {
+        // Replaced as the game started: the store went with the folder. Saves wait for the file to go.
+        progress_store_held = true;
+        saving_stopped_told = true;
+        tellPlayer(ProgressNotice::Cause::FolderIsFile,
+                   "the saved progress in " + dataDirectory() +
+                       " was not found: the data directory is a file now, not a folder; the game starts "
+                       "afresh, and once the file is moved away a save makes the folder again and writes "
+                       "the game anew");
+    } else if (outcome == StoreRead::Unreadable && last_store_read_error == platform::kFileRemoved) {
+        // Gone as it was read (removed or moved away): nothing is left to keep. Held still, so that a
+        // file put back is read before it is written over; the first save finds it gone and writes anew.
+        progress_store_held = true;
+        report("the saved progress in " + dataDirectory() +
+               " was not found: its file was removed as the game started; the game starts afresh, and the "
+               "next save writes it anew unless the file is back");
     } else if (outcome == StoreRead::Unreadable) {
         // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
         // it, and every save reads it again first.

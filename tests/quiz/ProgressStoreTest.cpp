@@ -815,45 +815,62 @@ TEST_F(ProgressStore, AStoreRemovedOrLinkedToWhileASaveReadsItIsSaidAsWhatHappen
 }
 
 // The data folder replaced by a file of its name while the game runs, between two saves or during a
-// save's read: said as a folder that is a file now, once, in the player's words too; saves go on
-// failing while it stands, and once the file is moved away the next one makes the folder again and
-// writes the game anew.
+// save's read, of a store read soundly or of one the start could not read (never kept as it is): said as a
+// folder that is a file now, once, in the player's words too; saves go on failing while it stands, and once
+// the file is moved away the next one makes the folder again and writes the game anew.
 TEST_F(ProgressStore, ADataFolderReplacedByAFileIsSaidAsSuch) {
     using Kind = testsupport::FileOperationFaults::Kind;
     const std::string said = "quill: the progress is not saved: the data directory " + data().string() +
                              " is a file now, not a folder; every save tries again, and once the file is "
                              "moved away the next one makes the folder again and writes the game anew\n";
-    for (const bool duringARead : {false, true}) {
-        SCOPED_TRACE(duringARead ? "during a save's read" : "between two saves");
-        freshGameOfTwoAnswers();
-        auto replace = [&] {
-            fs::remove_all(data());
-            writeBytes(data(), "a file of the folder's name");
-        };
-        testing::internal::CaptureStderr();
-        {
-            testsupport::FileOperationFaults faults;
-            if (duringARead)
-                faults.beforeCallOf(Kind::Read, 0, replace);
-            else
-                replace();
-            play(2, 7);
+    for (const bool held : {false, true}) {
+        for (const bool duringARead : {false, true}) {
+            SCOPED_TRACE(std::string(held ? "a held store, " : "") +
+                         (duringARead ? "during a save's read" : "between two saves"));
+            freshGameOfTwoAnswers();
+            // Held: the start could not read it, and every save reads it again first.
+            const int level = held ? 1 : 2, first = held ? 1 : 7;
+            if (held) {
+                restart();
+                testsupport::FileOperationFaults faults;
+                faults.failRead(0, EIO, true);
+                testing::internal::CaptureStderr();
+                canvas->loadSavedData();
+                testing::internal::GetCapturedStderr();
+                ASSERT_TRUE(canvas->progress_store_held);
+            }
+            auto replace = [&] {
+                fs::remove_all(data());
+                writeBytes(data(), "a file of the folder's name");
+            };
+            testing::internal::CaptureStderr();
+            {
+                testsupport::FileOperationFaults faults;
+                if (duringARead)
+                    faults.beforeCallOf(Kind::Read, 0, replace);
+                else
+                    replace();
+                play(level, first);
+            }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+            testing::internal::CaptureStderr();
+            play(level, first + 1);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
+            EXPECT_EQ(host->noticesShown().back(),
+                      ProgressNotice::text(ProgressNotice::Cause::FolderIsFile, data().string()));
+            if (!held) {
+                EXPECT_EQ(host->noticesShown().size(), 1u);
+            }
+            EXPECT_EQ(fileBytes(data()), "a file of the folder's name");
+            fs::remove(data());
+            testing::internal::CaptureStderr();
+            play(level, first + 2);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "quill: the saved progress in " + data().string() +
+                          " was removed while the game ran: it is written anew from the game as it stands\n");
+            EXPECT_EQ(host->noticesShown().back(), ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
+            expectFoundAfterRestart(level, first + 2);
         }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
-        testing::internal::CaptureStderr();
-        play(2, 8);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
-        EXPECT_EQ(host->noticesShown(), std::vector<std::string>{ProgressNotice::text(
-                                            ProgressNotice::Cause::FolderIsFile, data().string())});
-        EXPECT_EQ(fileBytes(data()), "a file of the folder's name");
-        fs::remove(data());
-        testing::internal::CaptureStderr();
-        play(2, 9);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "quill: the saved progress in " + data().string() +
-                      " was removed while the game ran: it is written anew from the game as it stands\n");
-        EXPECT_EQ(host->noticesShown().back(), ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
-        expectFoundAfterRestart(2, 9);
     }
 }
 
@@ -924,9 +941,9 @@ TEST_F(ProgressStore, AHeldStoreWhoseFolderIsRemovedIsWrittenAnew) {
     }
 }
 
-// The data folder removed at any file call of a start whose reads fail: the start cannot read it, and
-// it holds nothing to keep: a removal is said, never progress kept as it is; the game starts afresh and
-// its first save writes it anew.
+// The data folder, or rs_1 alone, removed at any file call of a start whose reads fail: the start
+// cannot read it, and it holds nothing to keep: a removal is said as one, never as progress kept as it
+// is; the game starts afresh and its first save writes it anew.
 TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
     int calls = 0;
     {
@@ -940,27 +957,56 @@ TEST_F(ProgressStore, AFolderRemovedAsTheStartReadsIsNoHeldStore) {
         calls = faults.allCalls();
     }
     ASSERT_GE(calls, 2);
-    for (int at = 0; at < calls; ++at) {
-        SCOPED_TRACE("at call " + std::to_string(at) + " of the start");
-        freshGameOfTwoAnswers();
-        restart();
-        testing::internal::CaptureStderr();
-        {
-            testsupport::FileOperationFaults faults;
-            faults.failRead(0, EIO, true);
-            faults.beforeCall(at, [&] {
-                fs::remove_all(data());
-                faults.stopFailingReads();
-            });
-            canvas->loadSavedData();
+    enum class Gone { Folder, Store, FolderByAFile };
+    for (const Gone gone : {Gone::Folder, Gone::Store, Gone::FolderByAFile}) {
+        const bool folder = gone == Gone::Folder;
+        for (int at = 0; at < calls; ++at) {
+            SCOPED_TRACE(std::string(folder                ? "the folder removed"
+                                     : gone == Gone::Store ? "rs_1 removed"
+                                                           : "the folder replaced by a file") +
+                         " at call " + std::to_string(at) + " of the start");
+            freshGameOfTwoAnswers();
+            restart();
+            testing::internal::CaptureStderr();
+            bool removed = false;
+            {
+                testsupport::FileOperationFaults faults;
+                faults.failRead(0, EIO, true);
+                faults.beforeCall(at, [&] {
+                    fs::remove_all(gone == Gone::Store ? store() : data());
+                    if (gone == Gone::FolderByAFile) writeBytes(data(), "a file of the folder's name");
+                    faults.stopFailingReads();
+                    removed = true;
+                });
+                canvas->loadSavedData();
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            // The start's retries end with their time budget: a slower run makes fewer calls.
+            if (!removed) {
+                ASSERT_GT(at, 1);
+                continue;
+            }
+            // rs_1 may go after the last reading failed and before it is said: that line stands.
+            if (folder) {
+                EXPECT_EQ(said.find("kept as it is"), std::string::npos) << said;
+                EXPECT_NE(said.find("removed"), std::string::npos) << said;
+            }
+            for (const char* what : {"removed", "a file now"}) {
+                EXPECT_FALSE(said.find(what) != std::string::npos &&
+                             said.find("kept as it is") != std::string::npos)
+                    << said;
+            }
+            if (gone == Gone::FolderByAFile) {
+                EXPECT_EQ(fileBytes(data()), "a file of the folder's name");
+                fs::remove(data());
+            }
+            play(1, 1);
+            expectFoundAfterRestart(1, 1);
+            if (folder) {
+                EXPECT_FALSE(canvas->progress_store_held);
+                EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
+            }
         }
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find("kept as it is"), std::string::npos) << said;
-        EXPECT_NE(said.find("removed"), std::string::npos) << said;
-        EXPECT_FALSE(canvas->progress_store_held);
-        play(1, 1);
-        expectFoundAfterRestart(1, 1);
-        EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
     }
 }
 
