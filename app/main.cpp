@@ -36,6 +36,7 @@
 #include "platform/location/LocationReplay.h"
 #include "platform/messaging/SmsOutbox.h"
 #include "screens/ScreenHooks.h"
+#include "shell/LCDUILock.h"
 #include "shell/ProxyMIDlet.h"
 #include "shell/StartUp.h"
 #include "shell/StaticProxy.h"
@@ -214,6 +215,7 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
     hostOptions.title = "Quill";
     hostOptions.midpKeys = options.midpKeys;
     hostOptions.urlOpener = options.urlOpener;
+    hostOptions.endLimitMs = javax::microedition::lcdui::LCDUILock::kEndLimitMs;
     hostOptions.applicationEnded = [] {
         const TickerPhase phase = tickerPhase();
         return phase == TickerPhase::tearingDown || phase == TickerPhase::finished;

@@ -22,6 +22,7 @@
 #include "platform/device/DesktopKeys.h"
 #include "platform/device/KeyboardTilt.h"
 #include "platform/host/DisplayProbe.h"
+#include "platform/host/EndBackstop.h"
 #include "platform/host/LaunchImage.h"
 #include "platform/host/MessageBoxProcess.h"
 #include "platform/host/WindowSizing.h"
@@ -38,6 +39,8 @@ constexpr int kInvisibleRestWaitMs = 50;
 // refuses at once, so only one that stopped without going takes this long; one that goes on answers
 // within it however loaded the machine.
 constexpr int kDisplayProbeLimitMs = 10000;
+// What the process is given past the one limit to end by itself before the host ends it.
+constexpr long long kEndGraceMs = 3000;
 // How long the loop on X11 sleeps at most when it has no descriptor of its own to be woken through.
 constexpr int kUnrungWaitMs = 10;
 // Points one notch of the mouse wheel moves the content: a short drag.
@@ -191,6 +194,8 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
                 " driver); run with --headless to go without a window";
         return nullptr;
     }
+    // After the library's signal handlers, which it runs in turn.
+    if (options.endLimitMs > 0) EndBackstop::start(options.endLimitMs, kEndGraceMs);
     SDL_Rect desktop{};
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{};
     const WindowSizing size = chooseWindowSize(screen.widthPoints, screen.heightPoints,
@@ -402,6 +407,7 @@ void Sdl2Host::endAfterDisplayLost() {
     }
     // After another program destroyed the window, the display's loss is part of that same end: its
     // line has been said, and its status stands.
+    EndBackstop::endBegun();
     const bool windowGone = m_windowDestroyed.load();
     m_window->lostDisplay = true;
     m_inputClosed = true;
@@ -463,6 +469,7 @@ void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int error
 
 void Sdl2Host::windowDestroyed() {
     if (m_windowDestroyed.exchange(true)) return;
+    EndBackstop::endBegun();
     m_boxParent = 0;
     std::fprintf(stderr, "quill: the window was destroyed by another program; the program ends\n");
     wake();
@@ -505,6 +512,7 @@ void Sdl2Host::endForGoneWindow() {
 void Sdl2Host::tellTerminating() {
     // Marked as the call begins: a display lost inside it must not tell the application again.
     if (m_events == nullptr || m_terminating) return;
+    EndBackstop::endBegun();
     m_terminating = true;
     m_events->terminating();
 }
@@ -852,6 +860,7 @@ void Sdl2Host::render() {
 void Sdl2Host::quit(int status) {
     // The first quit decides the status, which is in place before the loop can see the request.
     if (m_quitClaimed.exchange(true)) return;
+    EndBackstop::quitAsked(status);
     m_quitStatus = status;
     m_quitRequested = true;
     wake();

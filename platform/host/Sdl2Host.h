@@ -42,6 +42,9 @@ struct Sdl2HostOptions {
     // After a lost display: whether the application's part of its end is over (its destroy returned, its
     // progress kept). The process then ends without waiting for the rest of the tear-down.
     std::function<bool()> applicationEnded;
+    // The one limit from the program's first end (0: none kept by the host). The process ends a little
+    // after it even when its loop is held in a call to a display that has stopped answering.
+    long long endLimitMs = 0;
 };
 
 class Sdl2Host : public Host {

@@ -1,0 +1,104 @@
+#!/bin/sh
+# A display that stops answering (its server stopped, not ended) holds the program's main thread in its
+# calls, where it sees neither a signal nor the tear-down's request to end: the program still ends within
+# README's one 30 s limit from the first end (35 s with a margin), with exit 0 and no line when its
+# tear-down was over, or exit 2 and "did not finish" when it was not, nothing of it left. Rounds, with and
+# without openbox, some with a notice's box up:
+# - the server stopped, then SIGTERM or SIGINT; the server goes on 45 s later or is ended;
+# - SIGTERM or SIGINT, then the server stopped a random 0-0.3 s later, on the way out.
+# Usage: display-stops.sh QUILL BUNDLE WORK_DIR; needs Xvfb, openbox, xdotool, perl. QUILL_TEST_SEED
+# repeats the moments.
+quill=$1 bundle=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+for tool in Xvfb openbox xdotool perl; do
+    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
+done
+failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+echo "seed $seed"
+moment() {
+    awk -v seed="$seed" -v i="$1" 'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * 0.3 }'
+}
+
+. "$(dirname "$0")/private-display.sh"
+wm= xvfb= pid=
+trap 'kill -CONT $xvfb 2>/dev/null; kill $wm $xvfb 2>/dev/null; [ -n "$pid" ] && kill -KILL $pid 2>/dev/null' EXIT
+left() {
+    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$1-$$" /proc/[0-9]*/environ 2>/dev/null |
+        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
+}
+
+round=0
+# order signal manager notice after: stopped-first rounds let the server go on or end once the program
+# had to be gone; signal-first rounds stop it a random moment after the signal.
+for case in "stop TERM wm 0 cont" "stop INT nowm 1 end" "stop TERM nowm 0 end" "stop INT wm 1 cont" \
+    "signal TERM wm 1 -" "signal INT nowm 0 -" "signal TERM nowm 1 -" "signal INT wm 0 -"; do
+    set -- $case
+    order=$1 signal=$2 manager=$3 notice=$4 after=$5
+    round=$((round + 1))
+    name=$round-$order-$signal-$manager data="$work/data-$round"
+    mkdir -p "$data"
+    [ "$notice" = 1 ] && printf 'tssf, then no record store' >"$data/rs_1" && touch -d '1 minute ago' "$data/rs_1"
+    start_private_display "$work" 1024x768x24 || exit 1
+    [ "$manager" = wm ] && { start_window_manager "$work" || exit 1; }
+    env QUILL_BOX_RUN=$name-$$ DISPLAY=:$n XDG_RUNTIME_DIR="$work" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:symbolize=0" \
+        perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- \
+        "$quill" --scale 1 --bundle "$bundle" --data "$data" >"$work/$name.out" 2>"$work/$name.err" &
+    pid=$!
+    wait_window $pid
+    if [ -z "$window" ]; then
+        fail "$name: no window came up"
+        cat "$work/$name.err"
+        kill -KILL $pid 2>/dev/null
+    else
+        sleep 1
+        if [ $order = stop ]; then
+            kill -STOP $xvfb
+            start=$(date +%s)
+            kill -$signal $pid
+            (sleep 45 && if [ "$after" = cont ]; then kill -CONT $xvfb; else kill -KILL $xvfb; fi) >/dev/null 2>&1 &
+        else
+            start=$(date +%s)
+            kill -$signal $pid
+            sleep "$(moment $round)"
+            kill -STOP $xvfb
+            (sleep 45 && kill -CONT $xvfb) >/dev/null 2>&1 &
+        fi
+        display_goes_on=$!
+        (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
+        guard=$!
+        wait $pid
+        status=$?
+        took=$(($(date +%s) - start))
+        kill $guard 2>/dev/null
+        grep -v -e "no audio device" -e "it is kept as .*rs_1.damaged" "$work/$name.err" >"$work/$name.lines"
+        got="$status:$(cat "$work/$name.lines")"
+        echo "$name: exit $status ${took}s after the signal${got#*:}"
+        [ $took -le 35 ] || fail "$name: the program ended ${took}s after the signal, past its 30 s limit"
+        if [ "$got" != "0:" ] && [ "$got" != "2:quill: the application did not finish within 30000 ms" ]; then
+            fail "$name: exit $status with stderr (want 0 and no line, or 2 and the limit's line):"
+            cat "$work/$name.err"
+        fi
+        kill $display_goes_on 2>/dev/null
+        kill -CONT $xvfb 2>/dev/null
+        tries=0
+        while [ -n "$(left "$name")" ] && [ $tries -lt 100 ]; do
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        [ -z "$(left "$name")" ] || fail "$name: processes left after the program ended: $(left "$name" | tr '\n' ' ')"
+        for left_over in $(left "$name"); do kill -KILL "$left_over"; done
+    fi
+    kill -CONT $xvfb 2>/dev/null
+    kill $wm $xvfb 2>/dev/null
+    wait $xvfb 2>/dev/null
+    wm= xvfb=
+done
+pid=
+echo "$failures of $round rounds failed (seed $seed)"
+[ $failures -eq 0 ]
