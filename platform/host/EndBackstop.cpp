@@ -14,6 +14,7 @@ namespace {
 
 sem_t endSeen;
 std::atomic<bool> started{false};
+std::atomic<bool> begun{false};
 std::atomic<bool> quitWasAsked{false};
 std::atomic<int> askedStatus{0};
 struct sigaction libraryHandlers[2];
@@ -60,9 +61,9 @@ void EndBackstop::start(long long limitMs, long long graceMs) {
 
 void EndBackstop::endBegun() {
     if (!started.load()) return;
-    int value = 0;
-    // Only the first end starts the limit; a semaphore is what a signal handler may touch.
-    if (sem_getvalue(&endSeen, &value) == 0 && value == 0) sem_post(&endSeen);
+    // Only the first end starts the limit; a lock-free flag and a semaphore are what a signal handler
+    // may touch.
+    if (!begun.exchange(true)) sem_post(&endSeen);
 }
 
 void EndBackstop::quitAsked(int status) {
