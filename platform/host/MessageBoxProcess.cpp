@@ -24,6 +24,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/host/FreshSignals.h"
+
 extern char** environ;
 
 namespace platform {
@@ -447,16 +449,9 @@ bool MessageBoxProcess::start(Kind kind, const std::string& title, const std::st
     // leads a group of its own, which it ends as one.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    const short fresh = setFreshSignals(attributes, {SIGINT, SIGTERM, SIGHUP, SIGPIPE});
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, fresh | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     const int error = posix_spawn(&pid, path.c_str(), &files, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);

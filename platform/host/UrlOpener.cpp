@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/host/FreshSignals.h"
+
 extern char** environ;
 
 namespace platform {
@@ -57,14 +59,7 @@ bool UrlOpener::open(const std::string& url) {
     // to a closed pipe ignored here).
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&defaults, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes, setFreshSignals(attributes, {SIGINT, SIGTERM, SIGPIPE}));
     const int failure = posix_spawnp(&child, program.c_str(), nullptr, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     if (failure != 0) {

@@ -13,21 +13,9 @@
 # QUILL_TEST_SEED repeats a run's moments (each run prints its seed).
 quill=$1 bundle=$2 work=$3 what=${4:-display} runs=${5:-6}
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool perl; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
-echo "seed $seed"
-# moment I LONGEST: run I's random wait before the end, in seconds (0 to LONGEST).
-moment() {
-    awk -v seed="$seed" -v i="$1" -v longest="$2" \
-        'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * longest }'
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox xdotool perl
+seeded
 
 . "$(dirname "$0")/private-display.sh"
 . "$(dirname "$0")/busy-loops.sh"
@@ -39,24 +27,6 @@ fi
 wm= xvfb=
 trap 'kill $wm $xvfb $busy_loops 2>/dev/null' EXIT
 
-# The processes of run NAME (the program and its boxes carry the mark) still there.
-left() {
-    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$1-$$" /proc/[0-9]*/environ 2>/dev/null |
-        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
-}
-# gone_within SECONDS NAME: nothing of run NAME in two scans a second apart (a process in the middle of its
-# exit has no environment to match), at most SECONDS of the clock.
-gone_within() {
-    limit=$(($(date +%s) + $1))
-    while [ "$(date +%s)" -lt $limit ]; do
-        if [ -z "$(left "$2")" ]; then
-            sleep 1
-            [ -z "$(left "$2")" ] && return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
 # counted COUNTER DATA: the counter as the next start finds it (an expectation it fails names it).
 counted() {
     printf 'wait-state MAIN_MENU\nexpect %s -1\nquit\n' "$1" >"$work/check.txt"
@@ -75,11 +45,11 @@ while [ $run -le "$runs" ]; do
         2) kind=busy ;;
         3) kind=box ;;
     esac
-    name=$what-$run data="$work/data-$run" wait=$(moment $run 1.5)
+    name=$what-$run data="$work/data-$run" wait=$(drawn $run 1.5)
     # As it starts, the moments that matter are short: the library setting up, the window's first map.
-    [ $kind = start ] && wait=$(moment $run 0.4)
+    [ $kind = start ] && wait=$(drawn $run 0.4)
     then_display=
-    [ "$what" = window ] && [ $((run % 8)) -eq 5 ] && then_display=$(moment $((run + 1000)) 0.08)
+    [ "$what" = window ] && [ $((run % 8)) -eq 5 ] && then_display=$(drawn $((run + 1000)) 0.08)
     mkdir -p "$data"
     if [ $kind = box ]; then
         printf 'tssf, then no record store' >"$data/rs_1" && touch -d '1 minute ago' "$data/rs_1"

@@ -8,50 +8,14 @@
 # openbox, xdotool, xkill, xwininfo, perl. QUILL_TEST_SEED repeats a run's moments (each run prints its seed).
 quill=$1 bundle=$2 work=$3 rounds=${4:-30}
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xkill xwininfo perl; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
-echo "seed $seed"
-# drawn I LONGEST: the I-th number drawn from the seed, 0 to LONGEST.
-drawn() {
-    awk -v seed="$seed" -v i="$1" -v longest="$2" \
-        'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * longest }'
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox xdotool xkill xwininfo perl
+seeded
 
 . "$(dirname "$0")/private-display.sh"
 . "$(dirname "$0")/busy-loops.sh"
 wm= xvfb= pid= busy_loops=
 trap 'kill $wm $xvfb $busy_loops 2>/dev/null; [ -n "$pid" ] && kill -KILL $pid 2>/dev/null' EXIT
-left() {
-    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$1-$$" /proc/[0-9]*/environ 2>/dev/null |
-        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
-}
-# shown WINDOW: waits (a minute at most) until the window is on the screen, where the player can close it.
-shown() {
-    tries=0
-    until DISPLAY=:$n timeout 30 xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable" ||
-        [ $tries -gt 600 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
-}
-gone_within() {
-    limit=$(($(date +%s) + $1))
-    while [ "$(date +%s)" -lt $limit ]; do
-        if [ -z "$(left "$2")" ]; then
-            sleep 1
-            [ -z "$(left "$2")" ] && return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
 
 kinds="close term int destroy display xkill"
 # The status and line each end is said with.

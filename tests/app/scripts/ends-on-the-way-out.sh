@@ -10,39 +10,14 @@
 # xdotool, xwininfo, perl. FURTHER calls at random per ending (2 by default).
 quill=$1 bundle=$2 shim=$3 work=$4 further=${5:-2}
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xwininfo perl; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
-echo "seed $seed"
-# drawn I: the I-th number drawn from the seed, 4 to 110 (the way out has a hundred calls or so).
-drawn() {
-    awk -v seed="$seed" -v i="$1" 'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); print 4 + int(r * 107) }'
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox xdotool xwininfo perl
+seeded
 
 . "$(dirname "$0")/private-display.sh"
 wm= xvfb= pid=
 trap 'kill $wm $xvfb 2>/dev/null; [ -n "$pid" ] && kill -KILL $pid 2>/dev/null' EXIT
 want="quill: the display went away; the program ends"
-# The processes of run NAME (the program and its boxes carry the mark).
-left() {
-    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$1-$$" /proc/[0-9]*/environ 2>/dev/null |
-        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
-}
-# shown WINDOW: waits (a minute at most) until the window is on the screen, where the player can close it.
-shown() {
-    tries=0
-    until DISPLAY=:$n timeout 30 xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable" ||
-        [ $tries -gt 600 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
-}
 
 drawing=0
 for ending in close term int; do
@@ -50,7 +25,8 @@ for ending in close term int; do
     i=0
     while [ $i -lt "$further" ]; do
         drawing=$((drawing + 1))
-        calls="$calls $(drawn $drawing)"
+        # The way out has a hundred calls or so.
+        calls="$calls $(drawn_whole $drawing 4 110)"
         i=$((i + 1))
     done
     for call in $calls; do

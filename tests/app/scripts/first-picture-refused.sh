@@ -7,14 +7,8 @@
 # came up showed nothing, black or not: that round is drawn again, up to three times the rounds.
 quill=$1 bundle=$2 watch=$3 work=$4 rounds=${5:-3}
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb prlimit; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb prlimit
 
 . "$(dirname "$0")/private-display.sh"
 xvfb= watcher= pid=
@@ -26,11 +20,7 @@ while [ $seen -lt "$rounds" ] && [ $round -le $((rounds * 3)) ]; do
     start_private_display "$work" 2000x2900x24 || exit 1
     DISPLAY=:$n "$watch" first-sight Quill 120 >"$work/$round.watch" 2>&1 &
     watcher=$!
-    tries=0
-    until grep -q '^ready' "$work/$round.watch" 2>/dev/null || [ $tries -gt 600 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
+    watch_ready "$work/$round.watch"
     held=$(awk '/^VmSize/ { print $2 }' "/proc/$xvfb/status")
     prlimit --pid "$xvfb" --as=$(((held + 12288) * 1024)) || { fail "the server's memory was not capped"; break; }
     env DISPLAY=:$n XDG_RUNTIME_DIR="$work" \

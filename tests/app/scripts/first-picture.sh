@@ -8,14 +8,8 @@
 # per scale and display (2 by default); needs Xvfb, openbox and perl.
 quill=$1 bundle=$2 watch=$3 work=$4 rounds=${5:-2}
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox perl; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox perl
 
 . "$(dirname "$0")/private-display.sh"
 . "$(dirname "$0")/busy-loops.sh"
@@ -41,11 +35,7 @@ for manager in none late openbox; do
             [ $manager = late ] && mode=first-sight-late-frame
             DISPLAY=:$n WINDOW_WATCH_SAVE="$work/$name.ppm" "$watch" $mode Quill 120 >"$work/$name.watch" 2>&1 &
             watcher=$!
-            tries=0
-            until grep -q '^ready' "$work/$name.watch" 2>/dev/null || [ $tries -gt 600 ]; do
-                tries=$((tries + 1))
-                sleep 0.1
-            done
+            watch_ready "$work/$name.watch"
             # The display's libraries keep what they allocate until the process ends: the leak check is
             # the headless runs'.
             env DISPLAY=:$n XDG_RUNTIME_DIR="$work" \

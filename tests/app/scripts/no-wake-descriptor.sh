@@ -9,14 +9,8 @@
 # openbox, xdotool, xwininfo.
 quill=$1 bundle=$2 shim=$3 watch=$4 work=$5
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xwininfo; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox xdotool xwininfo
 
 . "$(dirname "$0")/private-display.sh"
 wm= xvfb= watcher= pid=
@@ -54,11 +48,7 @@ watching() {
     : >"$work/$2.watch"
     DISPLAY=:$n "$watch" "$1" Quill 120 >"$work/$2.watch" 2>&1 &
     watcher=$!
-    tries=0
-    until grep -q '^ready' "$work/$2.watch" || [ $tries -gt 600 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
+    watch_ready "$work/$2.watch"
 }
 
 start_private_display "$work" 1024x768x24 || exit 1

@@ -19,39 +19,13 @@
 # xdotool, xkill, perl. QUILL_TEST_SEED repeats the start's moments.
 quill=$1 bundle=$2 held_x=$3 held_opens=$4 work=$5
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xkill perl; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
-echo "seed $seed"
-# moment I: the I-th moment drawn from the seed, 0 to 0.3 s.
-moment() {
-    awk -v seed="$seed" -v i="$1" 'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * 0.3 }'
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox xdotool xkill perl
+seeded
 
 . "$(dirname "$0")/private-display.sh"
 wm= xvfb= pid=
 trap 'kill $wm $xvfb 2>/dev/null; [ -n "$pid" ] && kill -KILL $pid 2>/dev/null' EXIT
-left() {
-    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$1-$$" /proc/[0-9]*/environ 2>/dev/null |
-        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
-}
-gone_within() {
-    limit=$(($(date +%s) + $1))
-    while [ "$(date +%s)" -lt $limit ]; do
-        if [ -z "$(left "$2")" ]; then
-            sleep 1
-            [ -z "$(left "$2")" ] && return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
 # launch NAME [VARIABLE=VALUE...]: the program in a window on display :n, with SIGINT its own; sets pid.
 launch() {
     name=$1
@@ -212,7 +186,7 @@ start_private_display "$work" 1024x768x24 || exit 1
 round=1
 for signal in TERM INT TERM INT TERM INT TERM INT; do
     name=start-$round
-    at=$(moment $round)
+    at=$(drawn $round 0.3)
     case $round in
         1 | 2 | 3 | 4) how=held ;;
         5 | 6) how=window ;;

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/host/Sdl2Host.h"
+#include "tests/support/DrivenHost.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/RecordingHostEvents.h"
 #include "tests/support/ScopedVariable.h"
@@ -41,8 +42,9 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using platform::Sdl2Host;
-using platform::Sdl2HostOptions;
+using testsupport::openTestHost;
 using testsupport::RecordingHostEvents;
+using testsupport::runDriven;
 
 bool onPath(const std::string& program) {
     std::stringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
@@ -147,29 +149,6 @@ protected:
         pid = 0;
     }
 
-    // An 8x6-pixel window (4x3 points at scale 2).
-    static std::unique_ptr<Sdl2Host> openHost(std::function<void(int)> endAfterDisplayLost = {}) {
-        Sdl2HostOptions options;
-        options.screen.widthPoints = 4;
-        options.screen.heightPoints = 3;
-        options.screen.scale = 2;
-        options.title = "Quill test";
-        options.endAfterDisplayLost = std::move(endAfterDisplayLost);
-        std::string error;
-        auto host = Sdl2Host::open(options, error);
-        EXPECT_NE(host, nullptr) << error;
-        return host;
-    }
-
-    static void runDriven(Sdl2Host& host, platform::HostEvents& events, const std::function<void()>& driver) {
-        std::thread driving([&] {
-            driver();
-            host.quit(0);
-        });
-        host.run(events);
-        driving.join();
-    }
-
     // The game's X window, asked on the main thread.
     static unsigned long xWindowOf(Sdl2Host& host) {
         unsigned long window = 0;
@@ -191,6 +170,12 @@ protected:
         const uint64_t taken = host.handOver().frames;
         host.presentFrame(frame.data(), 8, 6, 8);
         ASSERT_TRUE(testsupport::eventually([&] { return host.handOver().frames == taken + 1; }));
+    }
+
+    // Whether the loop, from now on, sleeps a full rest wait (nothing left to wake it).
+    static bool sleepsAFullWait(Sdl2Host& host) {
+        const uint64_t rested = host.loopTurns().timedOut;
+        return testsupport::eventually([&] { return host.loopTurns().timedOut > rested; });
     }
 
     // Whether the window is viewable, asked through a connection of the test's own (another program's).
@@ -271,7 +256,7 @@ private:
 // during a turn are) is handled in the next turn, before the loop sleeps on the display's connection:
 // nothing there would wake it for what is already read.
 TEST_P(Sdl2HostOnXTest, WhatSdlHoldsIsHandledBeforeTheLoopSleeps) {
-    auto host = openHost();
+    auto host = openTestHost();
     ASSERT_NE(host, nullptr);
     TouchCounting events(*host);
     runDriven(*host, events, [&] {
@@ -306,14 +291,13 @@ TEST_P(Sdl2HostOnXTest, WhatSdlHoldsIsHandledBeforeTheLoopSleeps) {
 // Frames handed over by the drawing threads wake the loop through its descriptor, not by an X event or the
 // rest timeout: each hand-over rings it (one may share the ring of the one before, never more).
 TEST_P(Sdl2HostOnXTest, FramesHandedOverWakeTheLoopThroughItsDescriptor) {
-    auto host = openHost();
+    auto host = openTestHost();
     ASSERT_NE(host, nullptr);
     RecordingHostEvents events(*host);
     runDriven(*host, events, [&] {
         handOverFrame(*host, opaque(0, 0, 200));
         // At rest: the level sample sent, the loop sleeps its full wait.
-        const uint64_t rested = host->loopTurns().timedOut;
-        ASSERT_TRUE(testsupport::eventually([&] { return host->loopTurns().timedOut > rested; }));
+        ASSERT_TRUE(sleepsAFullWait(*host));
         const uint64_t rungBefore = host->loopTurns().rung;
         constexpr int kFrames = 6;
         for (int frame = 1; frame <= kFrames; ++frame)
@@ -326,16 +310,13 @@ TEST_P(Sdl2HostOnXTest, FramesHandedOverWakeTheLoopThroughItsDescriptor) {
 
 // At rest the loop turns once per rest wait: a ring is taken once, not left to wake every turn after.
 TEST_P(Sdl2HostOnXTest, AtRestTheLoopSleepsItsFullWaitAfterARing) {
-    auto host = openHost();
+    auto host = openTestHost();
     ASSERT_NE(host, nullptr);
     RecordingHostEvents events(*host);
     runDriven(*host, events, [&] {
         handOverFrame(*host, opaque(0, 0, 200));
         // A ring at rest, then the turns of three full waits.
-        const uint64_t rested = host->loopTurns().timedOut;
-        ASSERT_TRUE(testsupport::eventually([&] { return host->loopTurns().timedOut > rested; },
-                                            std::chrono::seconds(20)))
-            << "the loop never slept its full wait";
+        ASSERT_TRUE(sleepsAFullWait(*host)) << "the loop never slept its full wait";
         handOverFrame(*host, opaque(200, 0, 0));
         const Sdl2Host::LoopTurns before = host->loopTurns();
         ASSERT_TRUE(testsupport::eventually([&] { return host->loopTurns().timedOut >= before.timedOut + 3; },
@@ -351,7 +332,7 @@ TEST_P(Sdl2HostOnXTest, AtRestTheLoopSleepsItsFullWaitAfterARing) {
 // A request the display refuses that is not plainly the window's is weighed by the loop: the window still
 // stands, so it is said once and the play goes on.
 TEST_P(Sdl2HostOnXTest, ARefusedRequestNotTheWindowsIsSaidOnceAndThePlayGoesOn) {
-    auto host = openHost();
+    auto host = openTestHost();
     ASSERT_NE(host, nullptr);
     RecordingHostEvents events(*host);
     testing::internal::CaptureStderr();
@@ -382,7 +363,7 @@ TEST_P(Sdl2HostOnXTest, ARefusedRequestNotTheWindowsIsSaidOnceAndThePlayGoesOn) 
 // end the program with status 1 and its own text.
 TEST_P(Sdl2HostOnXTest, AWindowDestroyedAfterTheLoopEndedIsReleasedQuietly) {
     const ChildEnd end = inChild([&] {
-        auto host = openHost();
+        auto host = openTestHost();
         if (host == nullptr) _exit(90);
         RecordingHostEvents events(*host);
         runDriven(*host, events, [&] { handOverFrame(*host, opaque(0, 0, 200)); });
@@ -402,7 +383,7 @@ TEST_P(Sdl2HostOnXTest, TheDisplayLostAfterTheWindowWasDestroyedIsPartOfThatEnd)
     const ChildEnd end = inChild([&] {
         // A display lost during a write is another end's; here it is met reading.
         signal(SIGPIPE, SIG_IGN);
-        auto host = openHost();
+        auto host = openTestHost();
         if (host == nullptr) _exit(90);
         // The application's tear-down waits until the display has gone in the middle of it.
         RecordingHostEvents events(*host, false);
@@ -437,7 +418,7 @@ TEST_P(Sdl2HostOnXTest, TheDisplayLostAfterTheWindowWasDestroyedIsPartOfThatEnd)
 TEST_P(Sdl2HostOnXTest, AWindowDestroyedBeforeItIsFirstShownEndsTheProgram) {
     const ChildEnd end = inChild(
         [&] {
-            auto host = openHost();
+            auto host = openTestHost();
             if (host == nullptr) _exit(90);
             RecordingHostEvents events(*host);
             std::thread driving([&] {
@@ -476,7 +457,7 @@ TEST_P(Sdl2HostOnBareXTest, TheFirstShowDoesNotWaitForTheMap) {
             if (manager == nullptr) _exit(89);
             XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
             XSync(manager, False);
-            auto host = openHost();
+            auto host = openTestHost();
             if (host == nullptr) _exit(90);
             RecordingHostEvents events(*host);
             std::thread managing([&] {
@@ -505,7 +486,7 @@ TEST_P(Sdl2HostOnBareXTest, TheFirstShowDoesNotWaitForTheMap) {
 // The window has the keyboard once it is first shown: without a window manager it takes it itself, with
 // one the manager gives it.
 TEST_P(Sdl2HostOnXTest, TheWindowHasTheKeyboardWhenFirstShown) {
-    auto host = openHost();
+    auto host = openTestHost();
     ASSERT_NE(host, nullptr);
     RecordingHostEvents events(*host);
     runDriven(*host, events, [&] {

@@ -17,6 +17,7 @@
 
 #include "platform/codecs/PngEncoder.h"
 #include "platform/host/MessageBoxProcess.h"
+#include "tests/support/DrivenHost.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/RecordingHostEvents.h"
 #include "tests/support/ScopedVariable.h"
@@ -28,6 +29,7 @@ namespace {
 using platform::Sdl2Host;
 using platform::Sdl2HostOptions;
 using testsupport::RecordingHostEvents;
+using testsupport::runDriven;
 
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -45,30 +47,10 @@ uint32_t pixelWord(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
 
 class Sdl2HostTest : public testing::Test {
 protected:
-    // A 4x3-point screen at scale 2, not zoomed: one window pixel per frame pixel.
     std::unique_ptr<Sdl2Host> openHost(bool midpKeys = false) {
         Sdl2HostOptions options;
-        options.screen.widthPoints = 4;
-        options.screen.heightPoints = 3;
-        options.screen.scale = 2;
-        options.zoom = 1;
-        options.title = "Quill test";
         options.midpKeys = midpKeys;
-        std::string error;
-        auto host = Sdl2Host::open(options, error);
-        EXPECT_NE(host, nullptr) << error;
-        return host;
-    }
-
-    // Runs the host's loop on this thread, which opened it, while driver works from another; the
-    // driver's end quits the loop.
-    static void runDriven(Sdl2Host& host, platform::HostEvents& events, const std::function<void()>& driver) {
-        std::thread driving([&] {
-            driver();
-            host.quit(0);
-        });
-        host.run(events);
-        driving.join();
+        return testsupport::openTestHost(options);
     }
 
     // The window's pixels, read on the main thread.

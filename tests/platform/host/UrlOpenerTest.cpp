@@ -1,6 +1,8 @@
 #include "platform/host/UrlOpener.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -81,6 +83,50 @@ TEST(UrlOpener, AnAddressFullOfShellSyntaxReachesTheOpenerAsOneArgument) {
     EXPECT_EQ(count, "1");
     EXPECT_EQ(arguments, std::vector<std::string>{url});
     EXPECT_FALSE(std::filesystem::exists(witness)) << "something in the address was run";
+}
+
+// The opener starts as a fresh program: none of the signals the opening thread blocks blocked, a write to a
+// closed pipe that this program ignores at its default (ending the writer).
+TEST(UrlOpener, TheOpenerStartsWithTheSignalsOfAFreshProgram) {
+    testsupport::TemporaryDirectory directory;
+    const std::filesystem::path opener = directory.path() / "fake-opener";
+    const std::filesystem::path record = directory.path() / "signals";
+    // Not a shell: one clears its signal mask as it starts.
+    testsupport::writeTextFile(opener,
+                               "#!/usr/bin/perl\nopen(my $in, '<', \"/proc/$$/status\") or die;\n"
+                               "open(my $out, '>', '" +
+                                   record.string() +
+                                   ".tmp') or die;\n"
+                                   "print $out grep { /^Sig(Blk|Ign):/ } <$in>;\nclose($out) or die;\n"
+                                   "rename('" +
+                                   record.string() + ".tmp', '" + record.string() + "') or die;\n");
+    ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGINT);
+    sigset_t mask;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &mask), 0);
+    UrlOpener urlOpener(opener.string());
+    const bool opened = urlOpener.open("https://example.org/");
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(urlOpener.waitForOpeners(10s));
+    const std::string said = testsupport::readTextFile(record);
+    const size_t blk = said.find("SigBlk:");
+    const size_t ign = said.find("SigIgn:");
+    ASSERT_NE(blk, std::string::npos) << said;
+    ASSERT_NE(ign, std::string::npos) << said;
+    const unsigned long long blockedThere = std::stoull(said.substr(blk + 7), nullptr, 16);
+    const unsigned long long ignoredThere = std::stoull(said.substr(ign + 7), nullptr, 16);
+    const auto bit = [](int signal) { return 1ULL << (signal - 1); };
+    EXPECT_EQ(blockedThere & (bit(SIGTERM) | bit(SIGINT)), 0u) << said;
+    EXPECT_EQ(ignoredThere & bit(SIGPIPE), 0u) << said;
 }
 
 TEST(UrlOpener, NothingIsStartedForARefusedAddressOrAMissingOpener) {
