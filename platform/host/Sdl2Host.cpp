@@ -98,13 +98,37 @@ bool videoDriverAskedFor(const std::string& driver) {
 // ends the process when it does), and has no argument to find the host by.
 std::atomic<Sdl2Host*> xDisplayHost{nullptr};
 
-int onXDisplayLost(Display*) {
+// Says how the display's connection ended, in one line, and whether it was only cut: a server that cut
+// only this program's connection (another program ended it, as xkill does) still answers a new one; one
+// that went away does not.
+bool sayDisplayLoss(const char* displayName) {
+    const bool cut = displayName != nullptr && DisplayProbe::answers(displayName, kDisplayProbeLimitMs);
+    if (cut)
+        std::fprintf(stderr,
+                     "quill: the display cut the program's connection, though it is still there; the "
+                     "program ends\n");
+    else
+        std::fprintf(stderr, "quill: the display went away; the program ends\n");
+    return cut;
+}
+
+// Once the host has gone, the status the program ends with (-1 before), and whether another program
+// destroyed its window (said already): a loss met at the window's release keeps that end.
+std::atomic<int> statusAfterHost{-1};
+std::atomic<bool> windowGoneAfterHost{false};
+
+int onXDisplayLost(Display* display) {
     if (Sdl2Host* host = xDisplayHost.load()) host->endAfterDisplayLost();
-    // Met before the host exists (SDL setting up) or after it has gone (the window's release at the
-    // program's end): the status is said too.
-    std::fprintf(stderr, "quill: the display went away; the program ends\n");
+    int status = statusAfterHost.load();
+    if (status < 0) {
+        // Met before the host exists (SDL setting up): the status is said too.
+        std::fprintf(stderr, "quill: the display went away; the program ends\n");
+        status = Sdl2Host::kExitDisplayLost;
+    } else if (!windowGoneAfterHost.load() && !sayDisplayLoss(DisplayString(display)) && status == 0) {
+        status = Sdl2Host::kExitDisplayLost;
+    }
     std::fflush(nullptr);
-    std::_Exit(Sdl2Host::kExitDisplayLost);
+    std::_Exit(status);
 }
 
 // Xlib's own handler for a failed request ends the process with exit(), under the application's
@@ -273,6 +297,8 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
 }
 
 Sdl2Host::~Sdl2Host() {
+    statusAfterHost = m_quitStatus.load();
+    windowGoneAfterHost = m_windowDestroyed.load();
     Sdl2Host* self = this;
     xDisplayHost.compare_exchange_strong(self, nullptr);
     if (m_windowDestroyed && m_window != nullptr) m_window->lostDisplay = true;
@@ -413,19 +439,10 @@ void Sdl2Host::endAfterDisplayLost() {
     m_inputClosed = true;
     // A box started now could not open the display, and those up went with it.
     m_boxParent = 0;
-    // A server that cut only this program's connection (another program ended it, as xkill does) still
-    // answers a new one; one that went away does not. Said before the application is told: its destroy
-    // may wait on a call of its own for the whole limit.
+    // Said before the application is told: its destroy may wait on a call of its own for the whole limit.
     const char* displayName =
         m_window->xDisplay != nullptr ? DisplayString(m_window->xDisplay) : std::getenv("DISPLAY");
-    const bool connectionCut =
-        !windowGone && displayName != nullptr && DisplayProbe::answers(displayName, kDisplayProbeLimitMs);
-    if (connectionCut)
-        std::fprintf(stderr,
-                     "quill: the display cut the program's connection, though it is still there; the "
-                     "program ends\n");
-    else if (!windowGone)
-        std::fprintf(stderr, "quill: the display went away; the program ends\n");
+    const bool connectionCut = !windowGone && sayDisplayLoss(displayName);
     // The program ends as when its window is closed, serving the tear-down's tasks without the display.
     tellTerminating();
     closeNotices();

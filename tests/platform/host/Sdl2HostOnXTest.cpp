@@ -323,9 +323,13 @@ TEST_P(Sdl2HostOnXTest, AtRestTheLoopSleepsItsFullWaitAfterARing) {
                                             std::chrono::seconds(20)))
             << "the loop never slept its full wait after a ring";
         const Sdl2Host::LoopTurns after = host->loopTurns();
-        // The ring's turn, the three waits, and the odd event from the window manager.
-        EXPECT_LE(after.turns - before.turns, after.timedOut - before.timedOut + 10)
-            << "turns at rest: " << after.turns - before.turns;
+        // Each turn ends a full wait, takes a ring, or handles what the display sent (a window manager
+        // under load sends its events late; each may take a turn to wake and one to handle): no other.
+        const uint64_t explained = (after.timedOut - before.timedOut) + (after.rung - before.rung) +
+                                   2 * (after.displayReady - before.displayReady);
+        EXPECT_LE(after.turns - before.turns, explained + 4)
+            << "turns at rest: " << after.turns - before.turns << ", display ready "
+            << after.displayReady - before.displayReady;
     });
 }
 
