@@ -3,8 +3,9 @@
 # pixmap the size of the window (its address space capped 12 MB above what it holds once the
 # watch is connected): the window still never comes on the screen black. Another program looks
 # (WINDOW_WATCH, at the window's first visibility). Usage: first-picture-refused.sh QUILL BUNDLE WINDOW_WATCH
-# WORK_DIR [ROUNDS] (3 by default); needs Xvfb and prlimit. A server that its cap ends before the window
-# came up showed nothing, black or not: that round is drawn again, up to three times the rounds.
+# WORK_DIR [ROUNDS] (3 by default); needs Xvfb and prlimit. A server that its cap ends, or that drops the
+# watch, before the window came up showed it nothing, black or not: that round is drawn again, up to three
+# times the rounds.
 quill=$1 bundle=$2 watch=$3 work=$4 rounds=${5:-3}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 . "$(dirname "$0")/window-runs.sh"
@@ -33,8 +34,8 @@ while [ $seen -lt "$rounds" ] && [ $round -le $((rounds * 3)) ]; do
     watcher=
     first=$(sed -n 's/^first-sight //p' "$work/$round.watch")
     echo "round $round: first sight ${first:-none} (lit, all pixels)"
-    if [ -z "$first" ] && ! kill -0 $xvfb 2>/dev/null; then
-        echo "round $round: the server ended short of memory before the window came up; drawn again"
+    if [ -z "$first" ] && { ! kill -0 $xvfb 2>/dev/null || grep -q "^X connection to .* broken" "$work/$round.watch"; }; then
+        echo "round $round: the server, short of memory, ended or dropped the watch before the window came up; drawn again"
     elif [ -z "$first" ]; then
         fail "round $round: the window was never seen"
         cat "$work/$round.watch" "$work/$round.err"
