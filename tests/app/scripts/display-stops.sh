@@ -10,27 +10,13 @@
 # repeats the moments.
 quill=$1 bundle=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool perl; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
-echo "seed $seed"
-moment() {
-    awk -v seed="$seed" -v i="$1" 'BEGIN { srand(seed % 1000003); for (k = 0; k < i; k++) r = rand(); printf "%.3f\n", r * 0.3 }'
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox xdotool perl
+seeded
 
 . "$(dirname "$0")/private-display.sh"
 wm= xvfb= pid=
 trap 'kill -CONT $xvfb 2>/dev/null; kill $wm $xvfb 2>/dev/null; [ -n "$pid" ] && kill -KILL $pid 2>/dev/null' EXIT
-left() {
-    grep -l -a -z -x -F -- "QUILL_BOX_RUN=$1-$$" /proc/[0-9]*/environ 2>/dev/null |
-        sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
-}
 
 round=0
 # order signal manager notice after: stopped-first rounds let the server go on or end once the program
@@ -65,7 +51,7 @@ for case in "stop TERM wm 0 cont" "stop INT nowm 1 end" "stop TERM nowm 0 end" "
         else
             start=$(date +%s)
             kill -$signal $pid
-            sleep "$(moment $round)"
+            sleep "$(drawn $round 0.3)"
             kill -STOP $xvfb
             (sleep 45 && kill -CONT $xvfb) >/dev/null 2>&1 &
         fi
