@@ -171,16 +171,6 @@ std::string saveFailureLine(int error) {
     return failed + reasonFor(error) + "; the next save tries again";
 }
 
-// Whether a save failed because the store's file or the data folder was removed. A folder gone is
-// made again (mode 0700), so that the store can be written anew in it.
-bool storeRemoved(const JavaPtr<String>& storeName) {
-    if (_savePathIs != nullptr && platform::entryState(_savePathIs) == platform::EntryState::Absent) {
-        std::string error;
-        return platform::makeDataDirectory(_savePathIs, error);
-    }
-    return RecordStore::storeFileRemoved(storeName);
-}
-
 // Waits, while the program runs, until the files a start found written moments ago have settled, or
 // until one is written again: that one is being written, and a new reading sees what became of it.
 void waitToSettle(long long settlesInNs, const JavaPtr<JArray<JavaPtr<String>>>& files) {
@@ -433,7 +423,7 @@ void HookCanvas::saveData() {
             reportSaveFailure(kFolderRemoved, folderRemovedLine(why));
             return;
         }
-        if (!changed && error == ENOENT && storeRemoved(record_store_prefix + 1)) {
+        if (!changed && error == ENOENT && RecordStore::storeFileRemoved(record_store_prefix + 1)) {
             removed = true;
             progress_store_held = true;
             continue;
