@@ -63,6 +63,12 @@ int HeadlessHost::run(HostEvents& events) {
         }
     } finish{*this};
     events.launched();
+    // An end asked before the loop ran found no loop to deliver it: it is delivered now, once. One asked
+    // from here on is posted to the loop (see deliver).
+    if (terminationRequested() && !m_terminating) {
+        m_terminating = true;
+        events.terminating();
+    }
     while (true) {
         {
             std::unique_lock<std::mutex> guard(m_wakeLock);

@@ -90,7 +90,8 @@ public:
     bool resume();
     // The screen turned to this output size in pixels (each a positive multiple of the scale).
     bool changeSize(int widthPixels, int heightPixels);
-    // The user closes the program: the shell's terminating(); the loop runs on until quit().
+    // The user closes the program: the shell's terminating(); the loop runs on until quit(). Asked before
+    // the loop runs (false: nothing delivered yet), it is delivered as the loop starts, after launched().
     bool terminate();
     // Whether terminate() was called: the program is being ended from outside. From any thread.
     bool terminationRequested() const;

@@ -123,6 +123,43 @@ TEST(HeadlessHost, InputThatCannotBeDeliveredIsRefused) {
     EXPECT_EQ(events.log(), (std::vector<std::string>{"launched", "terminating"}));
 }
 
+// The program's signal thread may ask for the end before the loop runs, or as it starts: the end is
+// delivered once, after the launch, and the loop ends without any other call. An end never delivered
+// ends the loop with 99 after a minute, so that the test fails rather than hangs.
+TEST(HeadlessHost, TerminationAskedBeforeOrAsTheLoopStartsIsDeliveredOnce) {
+    testsupport::Watchdog watchdog;
+    const auto endUnheard = [](HeadlessHost& host, RecordingHostEvents& events) {
+        if (!testsupport::eventually([&] { return !events.linesStartingWith("terminating").empty(); }))
+            host.quit(99);
+    };
+    {
+        SCOPED_TRACE("asked before run()");
+        HeadlessHost host(screenOf(320, 480, 1));
+        RecordingHostEvents events(host);
+        EXPECT_FALSE(host.terminate()) << "nothing is delivered before the loop runs";
+        EXPECT_TRUE(host.terminationRequested());
+        std::thread unheard([&] { endUnheard(host, events); });
+        EXPECT_EQ(host.run(events), 0);
+        unheard.join();
+        EXPECT_EQ(events.log(), (std::vector<std::string>{"launched", "terminating"}));
+        EXPECT_EQ(events.eventsOffMainThread(), 0);
+    }
+    // Asked from another thread while run() starts, at whatever moment that comes.
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        HeadlessHost host(screenOf(320, 480, 1));
+        RecordingHostEvents events(host);
+        std::thread asking([&] {
+            for (int spin = 0; spin < round * 50; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+            host.terminate();
+            endUnheard(host, events);
+        });
+        EXPECT_EQ(host.run(events), 0);
+        asking.join();
+        EXPECT_EQ(events.log(), (std::vector<std::string>{"launched", "terminating"}));
+    }
+}
+
 TEST(HeadlessHost, SizeChangeTurnsTheScreenAndTheTouchBounds) {
     testsupport::Watchdog watchdog;
     HeadlessHost host(screenOf(320, 480, 2));
