@@ -35,7 +35,7 @@ public:
     static constexpr int kPassed = 0;
     static constexpr int kFailed = 1;
     static constexpr int kTimedOut = 2;
-    // The program was ended from outside (HeadlessHost::terminate: SIGINT, SIGTERM) while the script ran:
+    // The program was ended from outside (HeadlessHost::terminate: an end signal) while the script ran:
     // the step under way ended with it, and the program's exit status is its tear-down's.
     static constexpr int kTerminated = -1;
 

@@ -30,6 +30,8 @@
 #if _ATTEMPTS_2D_OVER_3D
 #include "platform/gl/EglOutput.h"
 #endif
+#include "platform/host/EndSignalWatcher.h"
+#include "platform/host/EndSignals.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/MessageBoxProcess.h"
 #include "platform/host/Sdl2Host.h"
@@ -74,45 +76,12 @@ platform::DeviceProfile profileFor(const std::string& device, int scale) {
     return profile;
 }
 
-// SIGINT and SIGTERM wait until the host can take them (its loop or its watcher), however early they
-// come, from before the statics are made: the program then ends through its tear-down, never killed
-// outright. A box's process takes them back at once.
+// The end signals wait until the host's watcher can take them, however early they come, from before the
+// statics are made: the program then ends through its tear-down, never killed outright. One the program
+// was started with ignored stays ignored. A box's process takes them back at once.
 [[gnu::constructor(101)]] void holdEndSignals() {
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    platform::EndSignals::holdFromStart();
 }
-
-// Turns SIGINT and SIGTERM into the host's termination, on a thread of its own. The thread waits for
-// a signal without a time limit (an idle program should not wake ten times a second to look for one);
-// it is ended by a SIGTERM sent to it alone once the watcher has been told to stop.
-class SignalWatcher {
-public:
-    explicit SignalWatcher(platform::HeadlessHost& host) {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &set, nullptr);
-        m_thread = std::thread([this, &host, set] {
-            while (!m_stop.load()) {
-                if (sigwaitinfo(&set, nullptr) > 0 && !m_stop.load()) host.terminate();
-            }
-        });
-    }
-    ~SignalWatcher() {
-        m_stop.store(true);
-        // Blocked on that thread as on every other, so it stays pending there until its wait takes it.
-        pthread_kill(m_thread.native_handle(), SIGTERM);
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 // Writes every Nth frame shown into a folder as frame-NNNNNN.png, polling the headless host.
 class FrameDumper {
@@ -148,18 +117,14 @@ private:
 };
 
 // The launch failed (exit 3): the line on stderr, and with a window asked for and a display there, a box
-// in the player's words, up until the player closes it or SIGINT or SIGTERM ends the program.
+// in the player's words, up until the player closes it or an end signal ends the program.
 int failLaunch(const ProgramOptions& options, const std::string& line, const std::string& forThePlayer) {
     std::fprintf(stderr, "quill: %s\n", line.c_str());
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (options.headless || ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)))
         return xyzApp::kExitLaunchFailed;
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    const sigset_t set = platform::EndSignals::set();
     platform::MessageBoxProcess box;
     if (box.start(platform::MessageBoxProcess::Kind::Error, "Quill", forThePlayer)) {
         box.waitUntilClosed([&set] {
@@ -184,7 +149,7 @@ int runHeadless(const platform::HostScreen& screen, const ScriptRunner* script,
                 std::chrono::milliseconds timeout, const ProgramOptions& options) {
     platform::HeadlessHost host(screen);
     platform::setCurrentHost(&host);
-    SignalWatcher signals(host);
+    platform::EndSignalWatcher signals([&host](int) { host.terminate(); });
     FrameDumper dumper(host, options.framesDirectory, options.dumpEvery);
     int scriptResult = ScriptRunner::kPassed;
     std::thread runner;
@@ -233,22 +198,15 @@ int runWindowed(const platform::HostScreen& screen, const ProgramOptions& option
         std::fprintf(stderr, "quill: %s\n", error.c_str());
         return xyzApp::kExitLaunchFailed;
     }
-    // The library's handlers have been in place since its start: a signal that came meanwhile is
-    // delivered now, and ends the program at the loop's first turn.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_UNBLOCK, &endSignals, nullptr);
+    // A signal that came while the window opened is taken now, and ends the program at the loop's first
+    // turn. The signals stay held to the end: one that comes once the watcher has gone asks for an end
+    // already under way.
+    platform::EndSignalWatcher signals([&host](int) { host->terminate(); });
     platform::setCurrentHost(host.get());
     int status;
     {
         xyzApp app(*host);
         status = host->run(app);
-        // From here the program only ends: a second SIGINT or SIGTERM asks for what is under way, and
-        // must not kill it, with its status lost, once the library gives the signals back at its quit.
-        signal(SIGINT, SIG_IGN);
-        signal(SIGTERM, SIG_IGN);
     }
     exitNowIfRuntimeThreadsRun(status);
     platform::setCurrentHost(nullptr);

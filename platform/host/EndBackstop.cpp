@@ -1,7 +1,6 @@
 #include "platform/host/EndBackstop.h"
 
 #include <semaphore.h>
-#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,32 +16,14 @@ std::atomic<bool> started{false};
 std::atomic<bool> begun{false};
 std::atomic<bool> quitWasAsked{false};
 std::atomic<int> askedStatus{0};
-struct sigaction libraryHandlers[2];
 
 constexpr int kTimedOut = 2;
-
-void noteSignal(int signal, siginfo_t* info, void* context) {
-    EndBackstop::endBegun();
-    const struct sigaction& next = libraryHandlers[signal == SIGINT ? 0 : 1];
-    if ((next.sa_flags & SA_SIGINFO) != 0 && next.sa_sigaction != nullptr)
-        next.sa_sigaction(signal, info, context);
-    else if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN && next.sa_handler != nullptr)
-        next.sa_handler(signal);
-}
 
 }  // namespace
 
 void EndBackstop::start(long long limitMs, long long graceMs) {
     if (started.exchange(true)) return;
     sem_init(&endSeen, 0, 0);
-    int at = 0;
-    for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction noted {};
-        noted.sa_sigaction = &noteSignal;
-        noted.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&noted.sa_mask);
-        sigaction(signal, &noted, &libraryHandlers[at++]);
-    }
     // Never joined: it ends the process, or the process ends around it.
     std::thread([limitMs, graceMs] {
         while (sem_wait(&endSeen) != 0) {
@@ -61,8 +42,7 @@ void EndBackstop::start(long long limitMs, long long graceMs) {
 
 void EndBackstop::endBegun() {
     if (!started.load()) return;
-    // Only the first end starts the limit; a lock-free flag and a semaphore are what a signal handler
-    // may touch.
+    // Only the first end starts the limit.
     if (!begun.exchange(true)) sem_post(&endSeen);
 }
 

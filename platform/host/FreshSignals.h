@@ -9,7 +9,8 @@
 namespace platform {
 
 // Sets attributes (initialised) so that the child starts with no signal blocked and each of signals at
-// its default action. Returns the flags that asks for, to be set with the caller's own.
+// its default action, but an end signal (see EndSignals) this program was started with ignored. Returns the
+// flags that asks for, to be set with the caller's own.
 short setFreshSignals(posix_spawnattr_t& attributes, std::initializer_list<int> signals);
 
 }  // namespace platform

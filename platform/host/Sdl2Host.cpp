@@ -218,7 +218,6 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
                 " driver); run with --headless to go without a window";
         return nullptr;
     }
-    // After the library's signal handlers, which it runs in turn.
     if (options.endLimitMs > 0) EndBackstop::start(options.endLimitMs, kEndGraceMs);
     SDL_Rect desktop{};
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{};
@@ -381,6 +380,8 @@ int Sdl2Host::run(HostEvents& events) {
                 w.nextSampleAt = SDL_GetTicks() + kSampleIntervalMs;
         }
         m_wakePending = false;
+        // Looked at after the ring is reset, so that an end asked from here on rings for the next turn.
+        if (m_endAsked.exchange(false)) endAsThePlayerAsked();
         m_tasks.runPending();
         if (m_mailbox.takeLatest()) {
             const MailboxFrame frame = m_mailbox.front();
@@ -403,7 +404,7 @@ int Sdl2Host::run(HostEvents& events) {
         failure = m_failure;
     }
     // Where no message box can be shown (no window system behind the driver), stderr's line stands.
-    // Closing the window, SIGINT and SIGTERM end the box with the program.
+    // Closing the window or an end signal (see terminate()) end the box with the program.
     MessageBoxProcess box;
     if (!failure.empty() && !m_invisibleDriver) {
         // The box stands over the window the player has been looking at, showing what it last showed or
@@ -414,8 +415,9 @@ int Sdl2Host::run(HostEvents& events) {
         }
         if (box.start(MessageBoxProcess::Kind::Error, m_options.title, failure, m_boxParent.load())) {
             box.waitUntilClosed([this] {
+                if (m_endAsked.exchange(false)) return true;
                 SDL_Event event;
-                if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
+                if (SDL_WaitEventTimeout(&event, 100) == 0) return m_endAsked.exchange(false);
                 if (event.type == SDL_WINDOWEVENT && !m_terminating) render();
                 return event.type == SDL_QUIT ||
                        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
@@ -520,6 +522,24 @@ bool Sdl2Host::destroyNoticeQueued() {
     return true;
 }
 
+void Sdl2Host::endAsThePlayerAsked() {
+    // The window goes before the application is told, whose destroy may wait on a call of its own; a
+    // display lost while it goes tells the application itself.
+    if (!m_inputClosed) {
+        m_inputClosed = true;
+        hideWindow();
+    }
+    tellTerminating();
+}
+
+void Sdl2Host::terminate() {
+    // The limit runs from here even when the loop is held in a call to a display that stopped answering,
+    // and before the ring, which on a driver other than X11 goes through the library's queue.
+    EndBackstop::endBegun();
+    m_endAsked = true;
+    wake();
+}
+
 void Sdl2Host::endForGoneWindow() {
     // Not hidden: that would wait for an unmap that never comes.
     closeNotices();
@@ -592,14 +612,8 @@ void Sdl2Host::handleEvent(const void* raw) {
     const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
     switch (event.type) {
         case SDL_QUIT:
-            // Closing the window, SIGINT and SIGTERM all arrive as this. The window goes before the
-            // application is told, whose destroy may wait on a call of its own; a display lost while it
-            // goes tells the application itself.
-            if (!m_inputClosed) {
-                m_inputClosed = true;
-                hideWindow();
-            }
-            tellTerminating();
+            // Closing the window.
+            endAsThePlayerAsked();
             break;
         case SDL_SYSWMEVENT: {
             const SDL_SysWMmsg* message = event.syswm.msg;

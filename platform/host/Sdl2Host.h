@@ -4,8 +4,8 @@
 // than run in one of SDL's invisible drivers, unless that driver is asked for by name.
 // The mouse and the first finger are the touch screen, the arrow keys tilt the device (or, in MIDP
 // keys mode and always while a high-level screen is shown, are the phone's keys; such a screen also
-// gets typed text as keyboard keys), minimising pauses, and closing the window, SIGINT or SIGTERM end
-// the program. SDL stays inside this back end: the header names none of its types.
+// gets typed text as keyboard keys), minimising pauses, and closing the window or an end signal (see
+// terminate()) end the program. SDL stays inside this back end: the header names none of its types.
 #pragma once
 
 #include <atomic>
@@ -72,11 +72,16 @@ public:
     void vibrate(int milliseconds) override;
     bool openUrl(const std::string& url) override;
     // Kept until the loop has ended, then shown in a message box over the window (standing alone once
-    // the window is closed), which closing the window, SIGINT or SIGTERM end as well.
+    // the window is closed), which closing the window or an end signal end as well.
     void showFailure(const std::string& message) override;
     // Shown at once in a message box of its own process, the same text once, kept above the window;
     // the program goes on, and its end or the window's close closes the box.
     void showNotice(const std::string& message) override;
+
+    // SIGINT, SIGTERM or a hang-up of the terminal: the program ends as when the player closes the
+    // window. Any thread, from the window's open on: one asked before the loop runs, or while it is held
+    // in a call, is acted on at its next turn.
+    void terminate();
 
     // Main thread, from Xlib's handler of a lost connection: the display has gone. Runs the
     // application's tear-down as a close of the window does, without touching the display, and ends
@@ -127,6 +132,8 @@ private:
     // passed. Only the main thread enters Xlib: the others wake it through a descriptor of its own.
     void waitForInput(int timeoutMs);
     void handleEvent(const void* event);
+    // Main thread: the player or a signal asked to end: the window goes, and the application is told.
+    void endAsThePlayerAsked();
     // Main thread: once the window is known gone, the application is told to end, and nothing is done to
     // the window again.
     void endForGoneWindow();
@@ -176,6 +183,8 @@ private:
     std::mutex m_restLock;  // guards m_restRung
     std::condition_variable m_restSignal;
     bool m_restRung = false;
+    // An end asked by terminate(), not yet acted on by the loop.
+    std::atomic<bool> m_endAsked{false};
     std::atomic<bool> m_quitClaimed{false};
     std::atomic<bool> m_quitRequested{false};
     std::atomic<int> m_quitStatus{0};

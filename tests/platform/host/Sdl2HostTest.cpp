@@ -586,17 +586,37 @@ TEST_F(Sdl2HostTest, ClosingTheWindowHidesItAndItsNoticesAtOnce) {
     for (const std::string& pid : readLines(pids)) kill(std::stoi(pid), SIGKILL);
 }
 
-TEST_F(Sdl2HostTest, TerminationSignalEndsTheProgramLikeClosingTheWindow) {
-    auto host = openHost();
-    ASSERT_NE(host, nullptr);
-    struct sigaction current {};
-    sigaction(SIGTERM, nullptr, &current);
-    if (current.sa_handler == SIG_DFL) GTEST_SKIP() << "SDL has not taken SIGTERM in this process";
-    RecordingHostEvents events(*host);
-    std::thread signalling([] { raise(SIGTERM); });
-    EXPECT_EQ(host->run(events), 0);
-    signalling.join();
-    EXPECT_EQ(events.linesStartingWith("terminating").size(), 1u);
+// The program's signal thread asks for the end through terminate(), from the window's open on: asked
+// before the loop runs, while it starts, or twice while it runs, the application is told once, after its
+// launch, and the loop ends as at a close of the window.
+TEST_F(Sdl2HostTest, TerminateEndsTheProgramOnceHoweverEarlyItComes) {
+    testsupport::Watchdog watchdog;
+    enum class When { BeforeTheLoop, AsItStarts, TwiceWhileItRuns };
+    for (const When when : {When::BeforeTheLoop, When::AsItStarts, When::TwiceWhileItRuns}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        auto host = openHost();
+        ASSERT_NE(host, nullptr);
+        RecordingHostEvents events(*host);
+        if (when == When::BeforeTheLoop) host->terminate();
+        std::thread signalling([&] {
+            if (when == When::AsItStarts) host->terminate();
+            if (when == When::TwiceWhileItRuns) {
+                EXPECT_TRUE(testsupport::eventually([&] { return !events.log().empty(); }));
+                host->terminate();
+                host->terminate();
+            }
+            // Never told, the loop is ended with 99: the test fails rather than hangs.
+            if (!testsupport::eventually([&] { return !events.linesStartingWith("terminating").empty(); }))
+                host->quit(99);
+        });
+        EXPECT_EQ(host->run(events), 0);
+        signalling.join();
+        // The device's first tilt sample may come before.
+        const std::vector<std::string> log = events.log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "launched");
+        EXPECT_EQ(events.linesStartingWith("terminating").size(), 1u);
+    }
 }
 
 TEST_F(Sdl2HostTest, WindowIsThePixelsTimesTheZoomShrunkOnlyToFitTheDesktop) {
