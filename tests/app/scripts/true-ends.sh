@@ -5,8 +5,8 @@
 #   cut the program's connection, though it is still there", not the display's going;
 # - the display ends while the program writes to it (held by a preloaded shim at its first write on the way
 #   out after SIGTERM): exit 5 and its line, not killed by SIGPIPE;
-# - a second signal (SIGINT after SIGTERM) where the windowing library gives the signals back at its quit:
-#   exit 0, not killed by it;
+# - a second signal (SIGINT after SIGTERM) at the windowing library's quit, where it would give back the
+#   signals it took: exit 0, not killed by it;
 # - the display ends while a thread of the application is held in a read of its start (a preloaded hold):
 #   exit 5 and its one line once the application's destroy is over, no thread waited on until a second
 #   line and exit 2;
@@ -108,8 +108,8 @@ else
 fi
 display_down
 
-# A second signal as the program ends: SIGTERM, then SIGINT where the windowing library gives the signals
-# back at its quit (held there by the shim when it does).
+# A second signal as the program ends: SIGTERM, then SIGINT at the windowing library's quit (held there by
+# the shim), once the program's signal thread has gone.
 display_up
 mkdir -p "$work/hold-again"
 launch again LD_PRELOAD="$held_x" QUILL_HOLD_X="$work/hold-again" QUILL_HOLD_X_SIGNALS_BACK=1
@@ -123,7 +123,9 @@ else
     kill -TERM $pid
     if until_there "$work/hold-again/held"; then
         kill -INT $pid
-        echo "again: SIGINT where the signals are given back"
+        echo "again: SIGINT at the library's quit"
+    else
+        fail "again: the program's way out did not come to the library's quit"
     fi
     touch "$work/hold-again/release"
     ended again 0

@@ -12,7 +12,6 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -100,17 +99,15 @@ int XWithdrawWindow(Display* display, Window window, int screen) {
     return real(display, window, screen);
 }
 
-// With QUILL_HOLD_X_SIGNALS_BACK set, the hold is instead where the main thread, on the way out, gives
-// SIGINT or SIGTERM back to their default (as the windowing library does at its quit), just after it.
-int sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
-    static int givenBack;
-    int (*real)(int, const struct sigaction*, struct sigaction*) = dlsym(RTLD_NEXT, "sigaction");
-    const int result = real(signal, action, old);
-    if (armed && onMainThread() && getenv("QUILL_HOLD_X_SIGNALS_BACK") != NULL && action != NULL &&
-        action->sa_handler == SIG_DFL && (signal == SIGINT || signal == SIGTERM) &&
-        !__atomic_exchange_n(&givenBack, 1, __ATOMIC_SEQ_CST))
-        hold("sigaction");
-    return result;
+// With QUILL_HOLD_X_SIGNALS_BACK set, the hold is instead at the windowing library's quit on the way out,
+// just before it: where the library gives back the signals it took, had it taken them.
+void SDL_QuitSubSystem(unsigned int flags) {
+    static int quitting;
+    if (armed && onMainThread() && getenv("QUILL_HOLD_X_SIGNALS_BACK") != NULL &&
+        !__atomic_exchange_n(&quitting, 1, __ATOMIC_SEQ_CST))
+        hold("SDL_QuitSubSystem");
+    void (*real)(unsigned int) = dlsym(RTLD_NEXT, "SDL_QuitSubSystem");
+    real(flags);
 }
 
 int poll(struct pollfd* fds, nfds_t count, int timeout) {
