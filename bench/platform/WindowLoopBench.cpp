@@ -2,9 +2,9 @@
 // (the click sent through the server, the frame painted on another thread as the application paints,
 // handed over and presented), beside a bare Xlib window that only takes the same click; and the loop's cost
 // at rest, beside a process that only sleeps. The window's way up, at 320 x 480 and 640 x 960: from the
-// host's opening to its window mapped with its first picture, the picture put through memory shared with
-// the server and through the connection (the server's shared memory hidden from the process), beside a
-// bare Xlib window mapped. Without Xvfb the rows say so and measure nothing.
+// host's opening to its window mapped with its first picture in its background, the picture sent from the
+// renderer's surface and read back first, beside the same window mapped with no picture and a bare Xlib
+// window mapped. Without Xvfb the rows say so and measure nothing.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -29,22 +29,44 @@
 
 // After the benchmark library, whose names Xlib's macros would replace.
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 extern char** environ;
 
+struct SDL_Surface;
+struct SDL_Window;
+
 namespace {
 
-// While set, the process is told the server offers no shared memory, as a remote one does not.
-std::atomic<bool> sharedMemoryHidden{false};
+// How the host's first picture goes to its window's background before the map: sent from the surface the
+// renderer draws into (as the host does), read back into memory of its own first (as it did before, when
+// it is not given the surface), or not at all (its look at the window refused, so that it maps the window
+// at once with no picture in it, as it did before it gave the window one).
+enum class Way { surface, readBack, none };
+std::atomic<Way> pictureWay{Way::surface};
+
+bool askedBySdl(void* returnAddress) {
+    Dl_info caller{};
+    return dladdr(returnAddress, &caller) != 0 && caller.dli_fname != nullptr &&
+           std::strstr(caller.dli_fname, "libSDL2") != nullptr;
+}
 
 }  // namespace
 
-// Found before the library's own by the host (and by SDL), which ask this one.
-extern "C" Bool XShmQueryExtension(Display* display) {
-    static const auto real = reinterpret_cast<Bool (*)(Display*)>(dlsym(RTLD_NEXT, "XShmQueryExtension"));
-    if (sharedMemoryHidden || real == nullptr) return False;
-    return real(display);
+// Found before the libraries' own by the host, which asks these; SDL is told the truth.
+extern "C" SDL_Surface* SDL_GetWindowSurface(SDL_Window* window) {
+    static const auto real =
+        reinterpret_cast<SDL_Surface* (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GetWindowSurface"));
+    if (real == nullptr || pictureWay == Way::readBack) return nullptr;
+    return real(window);
+}
+
+extern "C" Status XGetWindowAttributes(Display* display, ::Window window, XWindowAttributes* attributes) {
+    static const auto real = reinterpret_cast<Status (*)(Display*, ::Window, XWindowAttributes*)>(
+        dlsym(RTLD_NEXT, "XGetWindowAttributes"));
+    if (real == nullptr || (pictureWay == Way::none && window != DefaultRootWindow(display) &&
+                            !askedBySdl(__builtin_return_address(0))))
+        return 0;
+    return real(display, window, attributes);
 }
 
 namespace {
@@ -379,7 +401,7 @@ void IdleWindow(benchmark::State& state) {
 void FirstPictureMapped(benchmark::State& state) {
     if (skippedWithoutDisplay(state)) return;
     const int scale = static_cast<int>(state.range(0));
-    const bool throughConnection = state.range(1) != 0;
+    const auto way = static_cast<Way>(state.range(1));
     Display* watch = XOpenDisplay(privateDisplay().name().c_str());
     if (watch == nullptr) {
         state.SkipWithError("no connection to the display");
@@ -387,7 +409,7 @@ void FirstPictureMapped(benchmark::State& state) {
     }
     XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
     XSync(watch, False);
-    sharedMemoryHidden = throughConnection;
+    pictureWay = way;
     for (auto _ : state) {
         const auto start = Clock::now();
         WindowOnItsThread window(scale);
@@ -399,9 +421,11 @@ void FirstPictureMapped(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    sharedMemoryHidden = false;
+    pictureWay = Way::surface;
     state.SetLabel(std::to_string(320 * scale) + "x" + std::to_string(480 * scale) +
-                   (throughConnection ? " through the connection" : " through shared memory"));
+                   (way == Way::surface    ? " picture from the surface"
+                    : way == Way::readBack ? " picture read back"
+                                           : " no picture"));
     XCloseDisplay(watch);
 }
 
@@ -436,8 +460,10 @@ BENCHMARK(SleepingProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kSec
 BENCHMARK(IdleWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BareWindowMapped)->Arg(1)->Arg(2)->Iterations(17)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstPictureMapped)
-    ->ArgsProduct({{1, 2}, {1, 0}})
-    ->ArgNames({"scale", "socket"})
+    ->ArgsProduct({{1, 2},
+                   {static_cast<int64_t>(Way::none), static_cast<int64_t>(Way::readBack),
+                    static_cast<int64_t>(Way::surface)}})
+    ->ArgNames({"scale", "way"})
     ->Iterations(17)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

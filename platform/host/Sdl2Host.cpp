@@ -5,11 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,56 +183,6 @@ struct Sdl2Host::Window {
         // taken now, by the program's handler, not at the library's quit under Xlib's own, which exits.
         if (xDisplay != nullptr) XSync(xDisplay, False);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-};
-
-// The first picture's image, in memory shared with the server (MIT-SHM) as the library's presents are
-// where the server offers that and a segment can be made, or else in the program's own.
-struct Sdl2Host::PictureImage {
-    XImage* image = nullptr;
-    XShmSegmentInfo segment{0, -1, nullptr, False};
-    std::vector<char> data;
-
-    PictureImage(Display* display, const XWindowAttributes& attributes, int width, int height) {
-        const auto depth = static_cast<unsigned>(attributes.depth);
-        if (XShmQueryExtension(display) != False)
-            image = XShmCreateImage(display, attributes.visual, depth, ZPixmap, nullptr, &segment,
-                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (image != nullptr) {
-            // Only the program's own user may attach it: a server on another machine is refused.
-            segment.shmid =
-                shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height),
-                       IPC_CREAT | 0600);
-            void* at = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-            if (at != reinterpret_cast<void*>(-1)) {
-                segment.shmaddr = image->data = static_cast<char*>(at);
-                return;
-            }
-            release();
-        }
-        image = XCreateImage(display, attributes.visual, depth, ZPixmap, 0, nullptr,
-                             static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-        if (image == nullptr) return;
-        data.resize(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height));
-        image->data = data.data();
-    }
-    ~PictureImage() { release(); }
-    PictureImage(const PictureImage&) = delete;
-    PictureImage& operator=(const PictureImage&) = delete;
-    bool shared() const { return segment.shmaddr != nullptr; }
-
-private:
-    // The server has let the segment go by now, or never attached it.
-    void release() {
-        if (segment.shmaddr != nullptr) shmdt(segment.shmaddr);
-        if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
-        segment.shmaddr = nullptr;
-        segment.shmid = -1;
-        if (image != nullptr) {
-            image->data = nullptr;
-            XDestroyImage(image);
-        }
-        image = nullptr;
     }
 };
 
@@ -832,64 +779,65 @@ bool Sdl2Host::setPictureBackground() {
     int height = 0;
     if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0 || width <= 0 || height <= 0)
         return false;
-    PictureImage picture(w.xDisplay, attributes, width, height);
-    XImage* image = picture.image;
+    XImage* image =
+        XCreateImage(w.xDisplay, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                     nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (image == nullptr) return false;
-    // The picture read back in the window's own pixel format, as the library writes its frames.
+    // The picture in the window's own pixel format, as the library writes its frames.
     image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
     const Uint32 format = SDL_MasksToPixelFormatEnum(image->bits_per_pixel, image->red_mask,
                                                      image->green_mask, image->blue_mask, 0);
     drawPicture();
-    const bool drawn =
-        format != SDL_PIXELFORMAT_UNKNOWN &&
-        SDL_RenderReadPixels(w.renderer, nullptr, format, image->data, image->bytes_per_line) == 0;
-    if (!drawn) return false;
-    // Through the shared segment, the picture's megabytes do not pass through the connection before the
-    // map; a server that cannot attach it (a remote one) is sent them.
-    bool put = picture.shared() && putPictureBackground(picture, true);
-    if (!put && !m_windowDestroyed) put = putPictureBackground(picture, false);
-    // A server short of memory refuses the pixmap (and so the rest), and the window would come on the
-    // screen black: its background is then plainly not a screen gone black.
-    if (!put && !m_windowDestroyed) {
-        const auto channel = [](Uint8 value, unsigned long mask) {
-            return mask == 0 ? 0UL
-                             : (static_cast<unsigned long>(value) * (mask >> __builtin_ctzl(mask)) / 255)
-                                   << __builtin_ctzl(mask);
-        };
-        XSetWindowBackground(w.xDisplay, m_xWindow.load(),
-                             channel(kPlainBackground[0], image->red_mask) |
-                                 channel(kPlainBackground[1], image->green_mask) |
-                                 channel(kPlainBackground[2], image->blue_mask));
+    // Sent from the surface the renderer draws into, which the library presents as it is: a copy would
+    // take megabytes of memory never touched before, each page a cost that delayed the map.
+    SDL_Surface* surface = SDL_RenderFlush(w.renderer) == 0 ? SDL_GetWindowSurface(w.window) : nullptr;
+    std::unique_ptr<char[]> data;
+    bool drawn = surface != nullptr && !SDL_MUSTLOCK(surface) && surface->w == width &&
+                 surface->h == height && surface->format->format == format &&
+                 surface->format->BitsPerPixel == image->bits_per_pixel;
+    if (drawn) {
+        image->data = static_cast<char*>(surface->pixels);
+        image->bytes_per_line = surface->pitch;
+    } else {
+        data.reset(new char[static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height)]);
+        image->data = data.get();
+        drawn = format != SDL_PIXELFORMAT_UNKNOWN &&
+                SDL_RenderReadPixels(w.renderer, nullptr, format, data.get(), image->bytes_per_line) == 0;
     }
-    return true;
-}
-
-bool Sdl2Host::putPictureBackground(PictureImage& picture, bool shared) {
-    Window& w = *m_window;
-    XImage* image = picture.image;
-    const auto width = static_cast<unsigned>(image->width);
-    const auto height = static_cast<unsigned>(image->height);
-    m_pictureRefused = false;
-    m_pictureRequestsFirst = NextRequest(w.xDisplay);
-    m_pictureRequestsEnd = ~0UL;
-    if (shared) XShmAttach(w.xDisplay, &picture.segment);
-    const Pixmap pixmap =
-        XCreatePixmap(w.xDisplay, m_xWindow.load(), width, height, static_cast<unsigned>(image->depth));
-    GC gc = XCreateGC(w.xDisplay, pixmap, 0, nullptr);
-    if (shared)
-        XShmPutImage(w.xDisplay, pixmap, gc, image, 0, 0, 0, 0, width, height, False);
-    else
-        XPutImage(w.xDisplay, pixmap, gc, image, 0, 0, 0, 0, width, height);
-    XFreeGC(w.xDisplay, gc);
-    // The server keeps the pixmap as long as it is the background.
-    XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), pixmap);
-    XFreePixmap(w.xDisplay, pixmap);
-    // The pixmap holds its own copy: the segment is let go at once.
-    if (shared) XShmDetach(w.xDisplay, &picture.segment);
-    m_pictureRequestsEnd = NextRequest(w.xDisplay);
-    XSync(w.xDisplay, False);
-    m_pictureRequestsEnd = 0;
-    return !m_pictureRefused;
+    if (drawn) {
+        m_pictureRefused = false;
+        m_pictureRequestsFirst = NextRequest(w.xDisplay);
+        m_pictureRequestsEnd = ~0UL;
+        const Pixmap pixmap =
+            XCreatePixmap(w.xDisplay, m_xWindow.load(), static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), static_cast<unsigned>(attributes.depth));
+        GC gc = XCreateGC(w.xDisplay, pixmap, 0, nullptr);
+        XPutImage(w.xDisplay, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+        XFreeGC(w.xDisplay, gc);
+        // The server keeps the pixmap as long as it is the background.
+        XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), pixmap);
+        XFreePixmap(w.xDisplay, pixmap);
+        m_pictureRequestsEnd = NextRequest(w.xDisplay);
+        // A server short of memory refuses the pixmap (and so the rest), and the window would come on
+        // the screen black: its background is then plainly not a screen gone black.
+        XSync(w.xDisplay, False);
+        m_pictureRequestsEnd = 0;
+        if (m_pictureRefused && !m_windowDestroyed) {
+            const auto channel = [](Uint8 value, unsigned long mask) {
+                return mask == 0 ? 0UL
+                                 : (static_cast<unsigned long>(value) * (mask >> __builtin_ctzl(mask)) / 255)
+                                       << __builtin_ctzl(mask);
+            };
+            XSetWindowBackground(w.xDisplay, m_xWindow.load(),
+                                 channel(kPlainBackground[0], image->red_mask) |
+                                     channel(kPlainBackground[1], image->green_mask) |
+                                     channel(kPlainBackground[2], image->blue_mask));
+        }
+    }
+    image->data = nullptr;
+    XDestroyImage(image);
+    return drawn;
 }
 
 void Sdl2Host::drawPicture() {

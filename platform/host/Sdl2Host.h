@@ -152,10 +152,6 @@ private:
     // library will present it, which the server paints the moment the window is on the screen. False
     // when it could not be made.
     bool setPictureBackground();
-    // The image put into a new pixmap (through the shared segment when shared) made the window's
-    // background; false when the server refused any of it.
-    struct PictureImage;
-    bool putPictureBackground(PictureImage& picture, bool shared);
     // Main thread: the window leaves the screen at the player's close, its notices with it. A window
     // already gone is left alone.
     void hideWindow();
