@@ -1,8 +1,12 @@
 // The window's loop on a private X server (Xvfb), at 640 x 960: a click's way to the picture it brings
 // (the click sent through the server, the frame painted on another thread as the application paints,
 // handed over and presented), beside a bare Xlib window that only takes the same click; and the loop's cost
-// at rest, beside a process that only sleeps. Without Xvfb the rows say so and measure nothing.
+// at rest, beside a process that only sleeps. The window's way up, at 320 x 480 and 640 x 960: from the
+// host's opening to its window mapped with its first picture in its background, the picture sent from the
+// renderer's surface and read back first, beside the same window mapped with no picture and a bare Xlib
+// window mapped. Without Xvfb the rows say so and measure nothing.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +31,43 @@
 #include <X11/Xlib.h>
 
 extern char** environ;
+
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace {
+
+// How the host's first picture goes to its window's background before the map: sent from the surface the
+// renderer draws into (as the host does), read back into memory of its own first (as it did before, when
+// it is not given the surface), or not at all (its look at the window refused, so that it maps the window
+// at once with no picture in it, as it did before it gave the window one).
+enum class Way { surface, readBack, none };
+std::atomic<Way> pictureWay{Way::surface};
+
+bool askedBySdl(void* returnAddress) {
+    Dl_info caller{};
+    return dladdr(returnAddress, &caller) != 0 && caller.dli_fname != nullptr &&
+           std::strstr(caller.dli_fname, "libSDL2") != nullptr;
+}
+
+}  // namespace
+
+// Found before the libraries' own by the host, which asks these; SDL is told the truth.
+extern "C" SDL_Surface* SDL_GetWindowSurface(SDL_Window* window) {
+    static const auto real =
+        reinterpret_cast<SDL_Surface* (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GetWindowSurface"));
+    if (real == nullptr || pictureWay == Way::readBack) return nullptr;
+    return real(window);
+}
+
+extern "C" Status XGetWindowAttributes(Display* display, ::Window window, XWindowAttributes* attributes) {
+    static const auto real = reinterpret_cast<Status (*)(Display*, ::Window, XWindowAttributes*)>(
+        dlsym(RTLD_NEXT, "XGetWindowAttributes"));
+    if (real == nullptr || (pictureWay == Way::none && window != DefaultRootWindow(display) &&
+                            !askedBySdl(__builtin_return_address(0))))
+        return 0;
+    return real(display, window, attributes);
+}
 
 namespace {
 
@@ -153,7 +194,8 @@ void BareWindowClickRoundTrip(benchmark::State& state) {
 // application's threads do.
 class PaintOnTouch : public platform::HostEvents {
 public:
-    explicit PaintOnTouch(platform::Sdl2Host& host) : m_host(host), m_painter([this] { paint(); }) {}
+    PaintOnTouch(platform::Sdl2Host& host, int width, int height)
+        : m_host(host), m_width(width), m_height(height), m_painter([this] { paint(); }) {}
     ~PaintOnTouch() override {
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -182,10 +224,10 @@ public:
 
 private:
     void paint() {
-        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+        std::vector<uint32_t> pixels(static_cast<size_t>(m_width) * m_height);
         uint32_t painted = 0;
         fill(pixels, painted);
-        m_host.presentFrame(pixels.data(), kWidth, kHeight, kWidth);
+        m_host.presentFrame(pixels.data(), m_width, m_height, m_width);
         for (;;) {
             std::unique_lock<std::mutex> guard(m_lock);
             m_asked.wait(guard, [&] { return m_ending || m_touches != painted; });
@@ -193,11 +235,13 @@ private:
             painted = m_touches;
             guard.unlock();
             fill(pixels, painted + 1);
-            m_host.presentFrame(pixels.data(), kWidth, kHeight, kWidth);
+            m_host.presentFrame(pixels.data(), m_width, m_height, m_width);
         }
     }
 
     platform::Sdl2Host& m_host;
+    const int m_width;
+    const int m_height;
     std::mutex m_lock;  // guards the two below
     uint32_t m_touches = 0;
     bool m_ending = false;
@@ -205,15 +249,16 @@ private:
     std::thread m_painter;
 };
 
-// The game's window on its own thread (the one that opens it runs its loop), with a frame up.
+// The game's window on its own thread (the one that opens it runs its loop), with a frame up: 320 x 480
+// points, scale window pixels to each.
 class WindowOnItsThread {
 public:
-    WindowOnItsThread() {
-        m_thread = std::thread([this] {
+    explicit WindowOnItsThread(int scale = kWidth / 320) {
+        m_thread = std::thread([this, scale] {
             platform::Sdl2HostOptions options;
-            options.screen.widthPoints = kWidth / 2;
-            options.screen.heightPoints = kHeight / 2;
-            options.screen.scale = 2;
+            options.screen.widthPoints = 320;
+            options.screen.heightPoints = 480;
+            options.screen.scale = scale;
             options.title = "Quill bench";
             std::string error;
             auto host = platform::Sdl2Host::open(options, error);
@@ -222,7 +267,7 @@ public:
                 return;
             }
             {
-                PaintOnTouch events(*host);
+                PaintOnTouch events(*host, 320 * scale, 480 * scale);
                 opened(host.get());
                 host->run(events);
             }
@@ -335,9 +380,90 @@ void IdleWindow(benchmark::State& state) {
     measureIdle(state, host, [] { std::this_thread::sleep_for(benchsupport::idleWindow()); });
 }
 
+// Waits for the map of a top-level window on the connection that watches the root's children; the window
+// mapped, or 0 when none came in 30 s.
+::Window waitForMap(Display* display) {
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < giveUp) {
+        while (XPending(display) > 0) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && !event.xmap.override_redirect) return event.xmap.window;
+        }
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
+        poll(&readable, 1, 100);
+    }
+    return 0;
+}
+
+// The host opened on its thread until its window is mapped, which the server does with the background
+// the host gave it: its first picture.
+void FirstPictureMapped(benchmark::State& state) {
+    if (skippedWithoutDisplay(state)) return;
+    const int scale = static_cast<int>(state.range(0));
+    const auto way = static_cast<Way>(state.range(1));
+    Display* watch = XOpenDisplay(privateDisplay().name().c_str());
+    if (watch == nullptr) {
+        state.SkipWithError("no connection to the display");
+        return;
+    }
+    XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
+    XSync(watch, False);
+    pictureWay = way;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        WindowOnItsThread window(scale);
+        const ::Window mapped = window.host() != nullptr ? waitForMap(watch) : 0;
+        const auto end = Clock::now();
+        if (mapped == 0) {
+            state.SkipWithError("the window did not come up");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    pictureWay = Way::surface;
+    state.SetLabel(std::to_string(320 * scale) + "x" + std::to_string(480 * scale) +
+                   (way == Way::surface    ? " picture from the surface"
+                    : way == Way::readBack ? " picture read back"
+                                           : " no picture"));
+    XCloseDisplay(watch);
+}
+
+// The baseline: a bare Xlib window of the same size, from its connection's opening until it is mapped.
+void BareWindowMapped(benchmark::State& state) {
+    if (skippedWithoutDisplay(state)) return;
+    const int scale = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Display* display = XOpenDisplay(privateDisplay().name().c_str());
+        if (display == nullptr) {
+            state.SkipWithError("no connection to the display");
+            break;
+        }
+        const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320u * scale,
+                                                    480u * scale, 0, 0, 0);
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapRaised(display, window);
+        for (XEvent event{}; event.type != MapNotify;) XNextEvent(display, &event);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    state.SetLabel(std::to_string(320 * scale) + "x" + std::to_string(480 * scale));
+}
+
 }  // namespace
 
 BENCHMARK(BareWindowClickRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WindowClickToPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SleepingProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(IdleWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BareWindowMapped)->Arg(1)->Arg(2)->Iterations(17)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstPictureMapped)
+    ->ArgsProduct({{1, 2},
+                   {static_cast<int64_t>(Way::none), static_cast<int64_t>(Way::readBack),
+                    static_cast<int64_t>(Way::surface)}})
+    ->ArgNames({"scale", "way"})
+    ->Iterations(17)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -797,16 +797,27 @@ bool Sdl2Host::setPictureBackground() {
         XCreateImage(w.xDisplay, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
                      nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (image == nullptr) return false;
-    // The picture read back in the window's own pixel format, as the library writes its frames.
+    // The picture in the window's own pixel format, as the library writes its frames.
     image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
     const Uint32 format = SDL_MasksToPixelFormatEnum(image->bits_per_pixel, image->red_mask,
                                                      image->green_mask, image->blue_mask, 0);
-    std::vector<char> data(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height));
-    image->data = data.data();
     drawPicture();
-    const bool drawn =
-        format != SDL_PIXELFORMAT_UNKNOWN &&
-        SDL_RenderReadPixels(w.renderer, nullptr, format, data.data(), image->bytes_per_line) == 0;
+    // Sent from the surface the renderer draws into, which the library presents as it is: a copy would
+    // take megabytes of memory never touched before, each page a cost that delayed the map.
+    SDL_Surface* surface = SDL_RenderFlush(w.renderer) == 0 ? SDL_GetWindowSurface(w.window) : nullptr;
+    std::unique_ptr<char[]> data;
+    bool drawn = surface != nullptr && !SDL_MUSTLOCK(surface) && surface->w == width &&
+                 surface->h == height && surface->format->format == format &&
+                 surface->format->BitsPerPixel == image->bits_per_pixel;
+    if (drawn) {
+        image->data = static_cast<char*>(surface->pixels);
+        image->bytes_per_line = surface->pitch;
+    } else {
+        data.reset(new char[static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height)]);
+        image->data = data.get();
+        drawn = format != SDL_PIXELFORMAT_UNKNOWN &&
+                SDL_RenderReadPixels(w.renderer, nullptr, format, data.get(), image->bytes_per_line) == 0;
+    }
     if (drawn) {
         m_pictureRefused = false;
         m_pictureRequestsFirst = NextRequest(w.xDisplay);
