@@ -105,8 +105,8 @@ bool sayDisplayLoss(const char* displayName) {
     const bool cut = displayName != nullptr && DisplayProbe::answers(displayName, kDisplayProbeLimitMs);
     if (cut)
         std::fprintf(stderr,
-                     "quill: the display cut the program's connection, though it is still there; the "
-                     "program ends\n");
+                     "quill: another program ended the game's connection to the display; the program "
+                     "ends\n");
     else
         std::fprintf(stderr, "quill: the display went away; the program ends\n");
     return cut;

@@ -913,9 +913,11 @@ TEST_F(ProgressStore, AHeldStoreWhoseFolderIsRemovedIsWrittenAnew) {
                                 : "at call " + std::to_string(at) + " of a save");
         auto faults = startHeld();
         // The file that would not read goes with the folder.
+        bool removed = false;
         auto remove = [&] {
             fs::remove_all(data());
             faults->stopFailingReads();
+            removed = true;
         };
         if (at == -2) remove();
         if (at >= -1) {
@@ -929,6 +931,13 @@ TEST_F(ProgressStore, AHeldStoreWhoseFolderIsRemovedIsWrittenAnew) {
         if (at >= 0) faults->beforeCall(faults->allCalls() + at, remove);
         testing::internal::CaptureStderr();
         play(1, 2);
+        // The reads' retries end with their time budget: a slower run makes fewer calls, and a removal
+        // after the save's last call is not this case.
+        if (!removed) {
+            testing::internal::GetCapturedStderr();
+            ASSERT_GT(at, 1);
+            continue;
+        }
         faults.reset();
         play(1, 3);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), anew);

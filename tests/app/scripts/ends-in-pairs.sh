@@ -24,7 +24,7 @@ said() {
         close | term | int) echo "0:" ;;
         destroy) echo "0:quill: the window was destroyed by another program; the program ends" ;;
         display) echo "5:quill: the display went away; the program ends" ;;
-        xkill) echo "0:quill: the display cut the program's connection, though it is still there; the program ends" ;;
+        xkill) echo "0:quill: another program ended the game's connection to the display; the program ends" ;;
     esac
 }
 fire() {

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The window's ends said truly, each with its status, within README's 30 s limit (35 s with a margin),
 # nothing of the program left:
-# - xkill on the window cuts the program's connection while the display goes on: exit 0 and "the display
-#   cut the program's connection, though it is still there", not the display's going;
+# - xkill on the window cuts the program's connection while the display goes on: exit 0 and "another
+#   program ended the game's connection to the display", not the display's going;
 # - the display ends while the program writes to it (held by a preloaded shim at its first write on the way
 #   out after SIGTERM): exit 5 and its line, not killed by SIGPIPE;
 # - a second signal (SIGINT after SIGTERM) at the windowing library's quit, where it would give back the
@@ -87,7 +87,7 @@ if [ -z "$window" ]; then
 else
     sleep 1
     timeout 30 xkill -display :$n -id "$window" >/dev/null
-    ended xkill 0 "quill: the display cut the program's connection, though it is still there; the program ends"
+    ended xkill 0 "quill: another program ended the game's connection to the display; the program ends"
 fi
 display_down
 

@@ -12,7 +12,7 @@ needs Xvfb xdotool xkill perl
 . "$(dirname "$0")/private-display.sh"
 xvfb= pid=
 trap 'kill $xvfb 2>/dev/null; [ -n "$pid" ] && kill -KILL $pid 2>/dev/null' EXIT
-cut="quill: the display cut the program's connection, though it is still there; the program ends"
+cut="quill: another program ended the game's connection to the display; the program ends"
 killed=0
 for call in 30 36 42 48 54 60 66 72; do
     hold="$work/hold-$call"
