@@ -81,8 +81,11 @@ protected:
         HookCanvas::levelThresholds = jnewArray<int32_t>(3);
     }
     // The program ends and starts again on the same data directory, up to the first load's read of
-    // the progress.
+    // the progress: a new host, with no notice shown yet.
     void restart() {
+        platform::setCurrentHost(nullptr);
+        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+        platform::setCurrentHost(host.get());
         canvas = nullptr;
         HookCanvas::HookCanvas_globalStaticDestroy();
         javax::microedition::rms::RecordStore::tidyUp();
