@@ -429,9 +429,14 @@ void HookCanvas::saveData() {
             continue;
         }
         if (changed || error != platform::kStoreReplaced) break;
+        progress_store_held = true;
+        // The folder made a file took the store with it: no other program's copy is there to read.
+        if (dataFolderIsAFile(ENOTDIR)) {
+            error = ENOTDIR;
+            break;
+        }
         report("the saved progress in " + dataDirectory() +
                " was changed by another program since it was read: it is read again, not written over");
-        progress_store_held = true;
     }
     const int32_t kind = dataFolderIsAFile(error) ? kFolderIsAFile : error != 0 ? error : kNoReasonKnown;
     reportSaveFailure(kind, saveFailureLine(error));

@@ -877,6 +877,47 @@ TEST_F(ProgressStore, ADataFolderReplacedByAFileIsSaidAsSuch) {
     }
 }
 
+// The data folder replaced by a file at any call of a save (just after the save before it, or in its
+// middle): whatever the save finds, the first word is that the folder is a file now, never another
+// program's change of the progress.
+TEST_F(ProgressStore, ADataFolderReplacedByAFileAtAnyCallOfASaveIsFirstSaidAsSuch) {
+    const std::string said = "quill: the progress is not saved: the data directory " + data().string() +
+                             " is a file now, not a folder; every save tries again, and once the file is "
+                             "moved away the next one makes the folder again and writes the game anew\n";
+    freshGameOfTwoAnswers();
+    int calls = 0;
+    {
+        testsupport::FileOperationFaults counting;
+        play(2, 7);
+        calls = counting.allCalls();
+    }
+    ASSERT_GT(calls, 0);
+    for (int at = 0; at < calls; ++at) {
+        SCOPED_TRACE("before call " + std::to_string(at));
+        freshGameOfTwoAnswers();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            faults.beforeCall(at, [&] {
+                fs::remove_all(data());
+                writeBytes(data(), "a file of the folder's name");
+            });
+            play(2, 7);
+        }
+        const std::string output = testing::internal::GetCapturedStderr();
+        if (!fs::is_regular_file(data())) continue;  // the save was over before that call
+        // A save that worked before the file came says nothing; one that did not says the folder is a file.
+        if (!output.empty()) {
+            EXPECT_EQ(output, said);
+        }
+        testing::internal::CaptureStderr();
+        play(2, 8);
+        const std::string next = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output + next, said) << "said once, first as what it is";
+        fs::remove(data());
+    }
+}
+
 // A store the start could not read (its reads failing) is held; its data folder is then removed before
 // the first save, between two saves, or before any file call of the save that reads it again. What held
 // it went with the folder: that save makes the folder again (the player's alone, and locked), writes the
