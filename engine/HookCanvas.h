@@ -1063,14 +1063,17 @@ public:
                                ProgressNotice::Cause cause = ProgressNotice::Cause::ReadAgain);
     // The technical line on stderr and, with a window, the cause in the player's words where the
     // player looks (each text once a run).
-    void tellPlayer(ProgressNotice::Cause cause, const std::string& line);
+    // file, keptAs: the file the notice is about and the name it is kept under, when it names them.
+    void tellPlayer(ProgressNotice::Cause cause, const std::string& line, const std::string& file = {},
+                    const std::string& keptAs = {});
     // Says why a save failed or cannot be done, as saving_word decides (kind: its errno, or a negative
     // kind without one, picks the player's notice).
     void reportSaveFailure(int32_t kind, const std::string& text);
     void tellSavingStopped(ProgressNotice::Cause cause, const std::string& line);
     // Saving goes on after it stopped: the player hears it as cause says (line, when not empty, on
     // stderr), in place of the word that it had stopped. False, and nothing said, when it never stopped.
-    bool tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line);
+    bool tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line, const std::string& file = {},
+                          const std::string& keptAs = {});
     // A save worked: the player told that saving had stopped hears that it goes on (line: on stderr
     // too, where no other line said so).
     void saidSavedAgain(bool line);

@@ -463,11 +463,13 @@ void HookCanvas::tellSavingStopped(ProgressNotice::Cause cause, const std::strin
     if (platform::Host* host = platform::currentHost()) host->replaceNotice(SavingWord::kTopic, notice);
 }
 
-bool HookCanvas::tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line) {
+bool HookCanvas::tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line, const std::string& file,
+                                  const std::string& keptAs) {
     if (!saving_word.resumed()) return false;
     if (!line.empty()) report(line);
     if (platform::Host* host = platform::currentHost())
-        host->replaceNotice(SavingWord::kTopic, ProgressNotice::text(cause));
+        host->replaceNotice(SavingWord::kTopic,
+                            ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "", file, keptAs));
     return true;
 }
 
@@ -478,9 +480,11 @@ bool HookCanvas::firstSaying(const std::string& notice) {
     return true;
 }
 
-void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line) {
+void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line, const std::string& file,
+                            const std::string& keptAs) {
     report(line);
-    const std::string notice = ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "");
+    const std::string notice =
+        ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "", file, keptAs);
     if (!firstSaying(notice)) return;
     if (platform::Host* host = platform::currentHost()) host->showNotice(notice);
 }
@@ -498,15 +502,18 @@ bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
                 ? "the saved progress in " + dataDirectory() + " was not found: " + dataDirectory() + "/" +
                       file->val() + " is no file of the game's (it has no record store header); " + kept
                 : "the saved progress in " + dataDirectory() + " is damaged: " + kept;
+        // Another program's file is named, and the name it is kept under, for whoever wants it back.
+        const std::string name = notAStore ? file->val() : std::string();
+        const std::string keptName = notAStore ? aside->val() : std::string();
         if (starting) {
             tellPlayer(notAStore ? ProgressNotice::Cause::Foreign : ProgressNotice::Cause::Damaged,
-                       line + ", and the game starts afresh");
+                       line + ", and the game starts afresh", name, keptName);
         } else {
             // Says that saving goes on: no other word of it is needed.
             const ProgressNotice::Cause cause =
                 notAStore ? ProgressNotice::Cause::ForeignDuringPlay : ProgressNotice::Cause::DamagedDuringPlay;
             const std::string said = line + ", and the game goes on as it is, saved anew";
-            if (!tellSavingGoesOn(cause, said)) tellPlayer(cause, said);
+            if (!tellSavingGoesOn(cause, said, name, keptName)) tellPlayer(cause, said, name, keptName);
         }
     };
     try {
