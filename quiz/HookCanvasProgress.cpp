@@ -463,13 +463,14 @@ void HookCanvas::tellSavingStopped(ProgressNotice::Cause cause, const std::strin
     if (platform::Host* host = platform::currentHost()) host->replaceNotice(SavingWord::kTopic, notice);
 }
 
-bool HookCanvas::tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line, const std::string& file,
-                                  const std::string& keptAs) {
+bool HookCanvas::tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line,
+                                  const std::string& file, const std::string& keptAs) {
     if (!saving_word.resumed()) return false;
     if (!line.empty()) report(line);
     if (platform::Host* host = platform::currentHost())
-        host->replaceNotice(SavingWord::kTopic,
-                            ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "", file, keptAs));
+        host->replaceNotice(
+            SavingWord::kTopic,
+            ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "", file, keptAs));
     return true;
 }
 
@@ -510,8 +511,8 @@ bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
                        line + ", and the game starts afresh", name, keptName);
         } else {
             // Says that saving goes on: no other word of it is needed.
-            const ProgressNotice::Cause cause =
-                notAStore ? ProgressNotice::Cause::ForeignDuringPlay : ProgressNotice::Cause::DamagedDuringPlay;
+            const ProgressNotice::Cause cause = notAStore ? ProgressNotice::Cause::ForeignDuringPlay
+                                                          : ProgressNotice::Cause::DamagedDuringPlay;
             const std::string said = line + ", and the game goes on as it is, saved anew";
             if (!tellSavingGoesOn(cause, said, name, keptName)) tellPlayer(cause, said, name, keptName);
         }
@@ -711,11 +712,12 @@ void HookCanvas::loadSavedData() {
     } else if (outcome == StoreRead::Unreadable && dataFolderIsAFile(last_store_read_error)) {
         // Replaced as the game started: the store went with the folder. Saves wait for the file to go.
         progress_store_held = true;
-        tellSavingStopped(ProgressNotice::Cause::FolderIsFile,
-                   "the saved progress in " + dataDirectory() +
-                       " was not found: the data directory is a file now, not a folder; the game starts "
-                       "afresh, and once the file is moved away a save makes the folder again and writes "
-                       "the game anew");
+        tellSavingStopped(
+            ProgressNotice::Cause::FolderIsFile,
+            "the saved progress in " + dataDirectory() +
+                " was not found: the data directory is a file now, not a folder; the game starts "
+                "afresh, and once the file is moved away a save makes the folder again and writes "
+                "the game anew");
     } else if (outcome == StoreRead::Unreadable && last_store_read_error == platform::kFileRemoved) {
         // Gone as it was read (removed or moved away): nothing is left to keep. Held still, so that a
         // file put back is read before it is written over; the first save finds it gone and writes anew.
@@ -728,9 +730,9 @@ void HookCanvas::loadSavedData() {
         // it, and every save reads it again first.
         progress_store_held = true;
         tellSavingStopped(ProgressNotice::Cause::Unreadable,
-                   "the saved progress in " + dataDirectory() + " could not be read (" +
-                       reasonFor(last_store_read_error) +
-                       "): it is kept as it is, and the game tries again before each save");
+                          "the saved progress in " + dataDirectory() + " could not be read (" +
+                              reasonFor(last_store_read_error) +
+                              "): it is kept as it is, and the game tries again before each save");
     }
     if (data && !applyProgressRecord(data)) keepUnusableProgress(data);
     if (!data) resetGame(true);

@@ -9,8 +9,7 @@ namespace {
 // Which file is kept and where, when the names are known: "That file, "rs_1" in the folder "quill" found
 // by opening ..., is kept as it was, under the name "rs_1.damaged"."
 std::string keptFile(const std::string& dataFolder, const std::string& file, const std::string& keptAs) {
-    if (file.empty() || keptAs.empty())
-        return "That file is kept as it was, under another name.";
+    if (file.empty() || keptAs.empty()) return "That file is kept as it was, under another name.";
     return "That file, \"" + file + "\"" +
            (dataFolder.empty() ? std::string() : " in " + platform::PlaceWords::folderAt(dataFolder)) +
            ", is kept as it was, under the name \"" + keptAs + "\".";

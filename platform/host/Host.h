@@ -98,7 +98,9 @@ public:
     virtual void showNotice(const std::string&) {}
     // The same for the latest word on a topic (whether the progress is being saved): the notice shown
     // last on that topic no longer holds, and its box, still up, goes as this one comes.
-    virtual void replaceNotice(const std::string& /*topic*/, const std::string& message) { showNotice(message); }
+    virtual void replaceNotice(const std::string& /*topic*/, const std::string& message) {
+        showNotice(message);
+    }
 };
 
 // The host the shell uses; null until the program (or a test) installs one.

@@ -1242,13 +1242,13 @@ TEST_F(ProgressStore, AnotherProgramsFileInTheStoresPlaceIsSaidAsNoFileOfTheGame
     canvas->loadSavedData();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), notTheGames + "starts afresh\n");
     EXPECT_EQ(host->noticesShown(),
-              std::vector<std::string>{
-                  ProgressNotice::text(ProgressNotice::Cause::Foreign, data().string(), "rs_1", "rs_1.damaged")});
+              std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Foreign, data().string(),
+                                                            "rs_1", "rs_1.damaged")});
     // The box names the file and the name it is kept under, where a player finds them.
-    EXPECT_NE(host->noticesShown().back().find("That file, \"rs_1\" in the folder \"" +
-                                               data().filename().string() +
-                                               "\" found by opening the top folder of the disk, then "),
-              std::string::npos)
+    EXPECT_NE(
+        host->noticesShown().back().find("That file, \"rs_1\" in the folder \"" + data().filename().string() +
+                                         "\" found by opening the top folder of the disk, then "),
+        std::string::npos)
         << host->noticesShown().back();
     EXPECT_NE(host->noticesShown().back().find(", is kept as it was, under the name \"rs_1.damaged\"."),
               std::string::npos)

@@ -1,6 +1,7 @@
 // Preloaded into a program under test: files opened for a record store's rewrite or creation ("rs_swap"
-// or "rs_tmp" and a number; with QUILL_FAIL_SAVES alone, only when made) fail to open with an errno ("EROFS": a read-only data folder, "EACCES": a
-// refused permission, "ENOSPC": a full one, "EIO"), chosen by the first of:
+// or "rs_tmp" and a number; with QUILL_FAIL_SAVES alone, only when made) fail to open with an errno ("EROFS":
+// a read-only data folder, "EACCES": a refused permission, "ENOSPC": a full one, "EIO"), chosen by the first
+// of:
 //   QUILL_FAIL_SAVES_FILE   a file whose first word, read at each such open, is the errno's name or
 //                           "ok" (the open goes on; so does a file missing or empty);
 //   QUILL_FAIL_SAVES_PLAN   words separated by spaces, one for each such open in turn ("ok" or an
@@ -58,7 +59,7 @@ static int failureFor(const char* path, int flags) {
     const char* fail = getenv("QUILL_FAIL_SAVES");
     // A save makes its file, or opens the one the last save kept to write over it.
     const int writes = fail != NULL && file == NULL && plan == NULL ? (flags & O_CREAT) != 0
-                                                                     : (flags & O_ACCMODE) != O_RDONLY;
+                                                                    : (flags & O_ACCMODE) != O_RDONLY;
     if ((file == NULL && plan == NULL && fail == NULL) || !writes || path == NULL) return 0;
     const char* name = strrchr(path, '/');
     name = name != NULL ? name + 1 : path;

@@ -29,8 +29,9 @@ TEST(PlaceWords, AFileIsNamedByTheFoldersItIsIn) {
         {"/tmp/x/data", "/home/ann",
          "the file \"data\" found by opening the top folder of the disk, then the folder \"tmp\", then the "
          "folder \"x\""},
-        {"/tmp/x/data", "", "the file \"data\" found by opening the top folder of the disk, then the folder "
-                          "\"tmp\", then the folder \"x\""},
+        {"/tmp/x/data", "",
+         "the file \"data\" found by opening the top folder of the disk, then the folder "
+         "\"tmp\", then the folder \"x\""},
         {"/quill", "/", "the file \"quill\" in the top folder of the disk"},
         {"/home/ann/.config/.quill/data", "/home/ann",
          "the file \"data\" found by opening your home folder, then the hidden folder \".config\" (show "

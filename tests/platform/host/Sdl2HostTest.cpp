@@ -310,7 +310,8 @@ TEST_F(Sdl2HostTest, NoticesAreShownEachTimeATopicsLastReplacedAndAllEndWithTheP
     const std::string program = (directory.path() / "box").string();
     {
         std::ofstream box(program);
-        box << "#!/bin/sh\necho \"$$|$2|$3|$4\" >>" << asked << "\necho $$ >>" << pids << "\nexec sleep 3600\n";
+        box << "#!/bin/sh\necho \"$$|$2|$3|$4\" >>" << asked << "\necho $$ >>" << pids
+            << "\nexec sleep 3600\n";
     }
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     platform::MessageBoxProcess::setProgramForTests(program);
