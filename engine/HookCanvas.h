@@ -9,10 +9,12 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "library/Thread.h"
 #include "media/PlayerListener.h"
 #include "quiz/ProgressNotice.h"
+#include "quiz/SavingWord.h"
 #include "runtime/JArray.h"
 #include "runtime/Runnable.h"
 #include "runtime/String.h"
@@ -1061,13 +1063,23 @@ public:
                                ProgressNotice::Cause cause = ProgressNotice::Cause::ReadAgain);
     // The technical line on stderr and, with a window, the cause in the player's words where the
     // player looks (each text once a run).
-    void tellPlayer(ProgressNotice::Cause cause, const std::string& line);
-    // Says on stderr why a save failed, unless the last save failed with the same words (kind: its
-    // errno, or a negative kind without one, picks the player's notice), and tells the player.
+    // file, keptAs: the file the notice is about and the name it is kept under, when it names them.
+    void tellPlayer(ProgressNotice::Cause cause, const std::string& line, const std::string& file = {},
+                    const std::string& keptAs = {});
+    // Says why a save failed or cannot be done, as saving_word decides (kind: its errno, or a negative
+    // kind without one, picks the player's notice).
     void reportSaveFailure(int32_t kind, const std::string& text);
+    void tellSavingStopped(ProgressNotice::Cause cause, const std::string& line);
+    // Saving goes on after it stopped: the player hears it as cause says (line, when not empty, on
+    // stderr), in place of the word that it had stopped. False, and nothing said, when it never stopped.
+    bool tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line, const std::string& file = {},
+                          const std::string& keptAs = {});
     // A save worked: the player told that saving had stopped hears that it goes on (line: on stderr
     // too, where no other line said so).
     void saidSavedAgain(bool line);
+    // Whether a notice said once a run (a bank that cannot be used, progress damaged at start) is said
+    // for the first time now.
+    bool firstSaying(const std::string& notice);
     // Brings every saved field into the range the screens index with. loadSavedData calls it; the
     // asset loading calls it again once levelThresholds is read, which bounds the level.
     void validateProgress();
@@ -1352,11 +1364,11 @@ public:
     // The first load could not read the progress store (not a damage: a file that would not open, a
     // read that failed, memory that ran out): no save writes over it, and each reads it again first.
     bool progress_store_held = false;
-    // The line of the last failed save that was said; empty once a save succeeds.
-    std::string save_failure_said;
-    // The player was told that saving stopped (a save failed, or the progress is held), and is told
-    // when it starts again.
-    bool saving_stopped_told = false;
+    // What the player was told of saving (a save failed, or the progress is held), which is told when
+    // it starts again.
+    SavingWord saving_word;
+    std::mutex notices_said_mutex;  // guards notices_said
+    std::vector<std::string> notices_said;
     int64_t stars_sound_time_a = 0;
     int64_t stars_sound_time_b = 0;
     // Set by loadSounds, which the threads that show the canvas and the loading thread all reach.

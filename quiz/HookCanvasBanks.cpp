@@ -44,10 +44,13 @@ int64_t recordEnd(const JArray<signed char>& bytes, int64_t offset) {
 
 // Straight to the process's stderr: the runtime's System.err shares standard output with the debug
 // output, where a player running the program would never look for it. The player, who may have no
-// terminal, is told in the window what happened and what to do.
-void reportUnavailable(const JavaPtr<String>& name, const char* why, const std::string& notice) {
+// terminal, is told in the window what happened and what to do, once: a bank asked for again is the
+// same fault.
+void reportUnavailable(HookCanvas& canvas, const JavaPtr<String>& name, const char* why,
+                       const std::string& notice) {
     std::fprintf(stderr, "quill: question bank %s cannot be used: %s; back to the menu\n",
                  toUtf8(name).c_str(), why);
+    if (!canvas.firstSaying(notice)) return;
     if (platform::Host* host = platform::currentHost()) host->showNotice(notice);
 }
 
@@ -95,7 +98,7 @@ bool HookCanvas::indexDatabase(const JavaPtr<ByteArray>& bytes, const JavaPtr<St
     database = nullptr;
     question_offsets = nullptr;
     database_loaded = false;
-    const auto unusable = [&](const char* why) { reportUnavailable(name, why, bankNotice()); };
+    const auto unusable = [&](const char* why) { reportUnavailable(*this, name, why, bankNotice()); };
     if (!bytes) {
         unusable("the file is missing");
         return false;

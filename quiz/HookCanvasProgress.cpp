@@ -429,40 +429,65 @@ void HookCanvas::saveData() {
             continue;
         }
         if (changed || error != platform::kStoreReplaced) break;
+        progress_store_held = true;
+        // The folder made a file took the store with it: no other program's copy is there to read.
+        if (dataFolderIsAFile(ENOTDIR)) {
+            error = ENOTDIR;
+            break;
+        }
         report("the saved progress in " + dataDirectory() +
                " was changed by another program since it was read: it is read again, not written over");
-        progress_store_held = true;
     }
     const int32_t kind = dataFolderIsAFile(error) ? kFolderIsAFile : error != 0 ? error : kNoReasonKnown;
     reportSaveFailure(kind, saveFailureLine(error));
 }
 
 void HookCanvas::saidSavedAgain(bool line) {
-    save_failure_said.clear();
-    if (!saving_stopped_told) return;
-    saving_stopped_told = false;
-    if (line) report("the progress is saved again in " + dataDirectory());
-    if (platform::Host* host = platform::currentHost())
-        host->showNotice(ProgressNotice::text(ProgressNotice::Cause::SavedAgain));
+    tellSavingGoesOn(ProgressNotice::Cause::SavedAgain,
+                     line ? "the progress is saved again in " + dataDirectory() : std::string());
 }
 
 void HookCanvas::reportSaveFailure(int32_t kind, const std::string& text) {
-    // Once per cause: every answer saves, and a read-only directory would otherwise fill the terminal;
-    // another cause is said as it comes.
-    if (text == save_failure_said) return;
-    save_failure_said = text;
-    saving_stopped_told = true;
     ProgressNotice::Cause cause = ProgressNotice::causeOfFailedSave(kind);
     if (kind == kSaveHeld) cause = ProgressNotice::Cause::Unreadable;
     if (kind == kFolderRemoved) cause = ProgressNotice::Cause::NotSaved;
     if (kind == kFolderIsAFile) cause = ProgressNotice::Cause::FolderIsFile;
-    tellPlayer(cause, text);
+    tellSavingStopped(cause, text);
 }
 
-void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line) {
-    report(line);
+void HookCanvas::tellSavingStopped(ProgressNotice::Cause cause, const std::string& line) {
+    const std::string notice = ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "");
+    const SavingWord::Saying saying = saving_word.stopped(line, notice);
+    if (saying.line) report(line);
+    if (!saying.box) return;
+    if (platform::Host* host = platform::currentHost()) host->replaceNotice(SavingWord::kTopic, notice);
+}
+
+bool HookCanvas::tellSavingGoesOn(ProgressNotice::Cause cause, const std::string& line,
+                                  const std::string& file, const std::string& keptAs) {
+    if (!saving_word.resumed()) return false;
+    if (!line.empty()) report(line);
     if (platform::Host* host = platform::currentHost())
-        host->showNotice(ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : ""));
+        host->replaceNotice(
+            SavingWord::kTopic,
+            ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "", file, keptAs));
+    return true;
+}
+
+bool HookCanvas::firstSaying(const std::string& notice) {
+    std::lock_guard<std::mutex> guard(notices_said_mutex);
+    if (std::find(notices_said.begin(), notices_said.end(), notice) != notices_said.end()) return false;
+    notices_said.push_back(notice);
+    return true;
+}
+
+void HookCanvas::tellPlayer(ProgressNotice::Cause cause, const std::string& line, const std::string& file,
+                            const std::string& keptAs) {
+    report(line);
+    const std::string notice =
+        ProgressNotice::text(cause, _savePathIs != nullptr ? _savePathIs : "", file, keptAs);
+    if (!firstSaying(notice)) return;
+    if (platform::Host* host = platform::currentHost()) host->showNotice(notice);
 }
 
 bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
@@ -478,15 +503,18 @@ bool HookCanvas::setAsideDamagedProgressStore(bool starting) {
                 ? "the saved progress in " + dataDirectory() + " was not found: " + dataDirectory() + "/" +
                       file->val() + " is no file of the game's (it has no record store header); " + kept
                 : "the saved progress in " + dataDirectory() + " is damaged: " + kept;
+        // Another program's file is named, and the name it is kept under, for whoever wants it back.
+        const std::string name = notAStore ? file->val() : std::string();
+        const std::string keptName = notAStore ? aside->val() : std::string();
         if (starting) {
             tellPlayer(notAStore ? ProgressNotice::Cause::Foreign : ProgressNotice::Cause::Damaged,
-                       line + ", and the game starts afresh");
+                       line + ", and the game starts afresh", name, keptName);
         } else {
             // Says that saving goes on: no other word of it is needed.
-            saving_stopped_told = false;
-            tellPlayer(notAStore ? ProgressNotice::Cause::ForeignDuringPlay
-                                 : ProgressNotice::Cause::DamagedDuringPlay,
-                       line + ", and the game goes on as it is, saved anew");
+            const ProgressNotice::Cause cause = notAStore ? ProgressNotice::Cause::ForeignDuringPlay
+                                                          : ProgressNotice::Cause::DamagedDuringPlay;
+            const std::string said = line + ", and the game goes on as it is, saved anew";
+            if (!tellSavingGoesOn(cause, said, name, keptName)) tellPlayer(cause, said, name, keptName);
         }
     };
     try {
@@ -684,12 +712,12 @@ void HookCanvas::loadSavedData() {
     } else if (outcome == StoreRead::Unreadable && dataFolderIsAFile(last_store_read_error)) {
         // Replaced as the game started: the store went with the folder. Saves wait for the file to go.
         progress_store_held = true;
-        saving_stopped_told = true;
-        tellPlayer(ProgressNotice::Cause::FolderIsFile,
-                   "the saved progress in " + dataDirectory() +
-                       " was not found: the data directory is a file now, not a folder; the game starts "
-                       "afresh, and once the file is moved away a save makes the folder again and writes "
-                       "the game anew");
+        tellSavingStopped(
+            ProgressNotice::Cause::FolderIsFile,
+            "the saved progress in " + dataDirectory() +
+                " was not found: the data directory is a file now, not a folder; the game starts "
+                "afresh, and once the file is moved away a save makes the folder again and writes "
+                "the game anew");
     } else if (outcome == StoreRead::Unreadable && last_store_read_error == platform::kFileRemoved) {
         // Gone as it was read (removed or moved away): nothing is left to keep. Held still, so that a
         // file put back is read before it is written over; the first save finds it gone and writes anew.
@@ -701,11 +729,10 @@ void HookCanvas::loadSavedData() {
         // Nothing says the progress is gone: it stays as it is, nothing this session plays replaces
         // it, and every save reads it again first.
         progress_store_held = true;
-        saving_stopped_told = true;
-        tellPlayer(ProgressNotice::Cause::Unreadable,
-                   "the saved progress in " + dataDirectory() + " could not be read (" +
-                       reasonFor(last_store_read_error) +
-                       "): it is kept as it is, and the game tries again before each save");
+        tellSavingStopped(ProgressNotice::Cause::Unreadable,
+                          "the saved progress in " + dataDirectory() + " could not be read (" +
+                              reasonFor(last_store_read_error) +
+                              "): it is kept as it is, and the game tries again before each save");
     }
     if (data && !applyProgressRecord(data)) keepUnusableProgress(data);
     if (!data) resetGame(true);
@@ -733,7 +760,6 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     const StoreRead outcome = readProgressStore(data, false);
     if (outcome == StoreRead::Unreadable) return false;
     progress_store_held = false;
-    save_failure_said.clear();
     if (!data) return true;
     // Where the player is stays as it is; what the player had earned comes back.
     const bool practice = current_mode_practice;
@@ -751,9 +777,9 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     validateProgress();
     if (!applied) return true;
     reloaded = true;
-    saving_stopped_told = false;
-    tellPlayer(cause,
-               "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it");
+    const std::string line =
+        "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it";
+    if (!tellSavingGoesOn(cause, line)) tellPlayer(cause, line);
     return true;
 }
 

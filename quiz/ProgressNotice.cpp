@@ -4,7 +4,21 @@
 
 #include "platform/files/PlaceWords.h"
 
-std::string ProgressNotice::text(Cause cause, const std::string& dataFolder) {
+namespace {
+
+// Which file is kept and where, when the names are known: "That file, "rs_1" in the folder "quill" found
+// by opening ..., is kept as it was, under the name "rs_1.damaged"."
+std::string keptFile(const std::string& dataFolder, const std::string& file, const std::string& keptAs) {
+    if (file.empty() || keptAs.empty()) return "That file is kept as it was, under another name.";
+    return "That file, \"" + file + "\"" +
+           (dataFolder.empty() ? std::string() : " in " + platform::PlaceWords::folderAt(dataFolder)) +
+           ", is kept as it was, under the name \"" + keptAs + "\".";
+}
+
+}  // namespace
+
+std::string ProgressNotice::text(Cause cause, const std::string& dataFolder, const std::string& file,
+                                 const std::string& keptAs) {
     switch (cause) {
         case Cause::ReadOnly:
             return "Your progress is not being saved: the folder Quill keeps it in cannot be written to. "
@@ -43,12 +57,12 @@ std::string ProgressNotice::text(Cause cause, const std::string& dataFolder) {
                    "from the other; the damaged copy is kept, in case it can be mended.";
         case Cause::Foreign:
             return "Where Quill keeps your progress it found a file that is not Quill's, so there was no "
-                   "progress to go on from: the game starts afresh. That file is kept as it was, under "
-                   "another name.";
+                   "progress to go on from: the game starts afresh. " +
+                   keptFile(dataFolder, file, keptAs);
         case Cause::ForeignDuringPlay:
             return "While you played, a file that is not Quill's took the place of your saved progress. "
-                   "The game goes on as it is and saves it anew; that file is kept as it was, under "
-                   "another name.";
+                   "The game goes on as it is and saves it anew. " +
+                   keptFile(dataFolder, file, keptAs);
         case Cause::FolderIsFile:
             return "Your progress is not being saved: the folder Quill keeps it in has been replaced by a "
                    "file" +

@@ -26,9 +26,12 @@ public:
         SavedAgain,         // saving had stopped, and a save has worked again
     };
 
-    // dataFolder: the data folder's path, which names the file in its place (FolderIsFile) in the
-    // player's words; empty, the text names none.
-    static std::string text(Cause cause, const std::string& dataFolder = {});
+    // dataFolder: the data folder's path, which names the file in its place (FolderIsFile), or the
+    // folder a file that is not the game's was found in (Foreign, ForeignDuringPlay), in the player's
+    // words; file and keptAs: the names of that file and of the one it is kept under. Empty, the text
+    // names none.
+    static std::string text(Cause cause, const std::string& dataFolder = {}, const std::string& file = {},
+                            const std::string& keptAs = {});
     // The cause of a failed save from the errno of the call that failed (0 or negative: none known).
     static Cause causeOfFailedSave(int error);
 };

@@ -28,21 +28,36 @@ std::string quoted(const std::string& name) {
 }  // namespace
 
 std::string PlaceWords::fileAt(const std::string& path, const std::string& home) {
+    return placeOf("file", path, home);
+}
+
+std::string PlaceWords::folderAt(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    return placeOf("folder", path, home != nullptr ? home : "");
+}
+
+std::string PlaceWords::placeOf(const char* kind, const std::string& path, const std::string& home) {
     std::vector<std::string> names = namesOf(path);
     if (names.empty()) return "the top folder of the disk";
-    const std::string said = "the file " + quoted(names.back());
+    const std::string said = "the " + std::string(kind) + " " + quoted(names.back());
     names.pop_back();
     const std::vector<std::string> homeNames = namesOf(home);
     const bool inHome = !homeNames.empty() && names.size() >= homeNames.size() &&
                         std::equal(homeNames.begin(), homeNames.end(), names.begin());
-    if (!inHome)
-        return said +
-               (names.empty() ? " in the top folder of the disk" : " in the folder " + quoted(names.back()));
-    // The folders below the home folder, the innermost first.
-    std::string folders;
-    for (size_t i = names.size(); i > homeNames.size(); --i)
-        folders += (i == names.size() ? " in the folder " : " inside ") + quoted(names[i - 1]);
-    return said + folders + " in your home folder";
+    const size_t first = inHome ? homeNames.size() : 0;
+    const std::string start = inHome ? "your home folder" : "the top folder of the disk";
+    if (names.size() == first) return said + " in " + start;
+    // The way a player opens them, the outermost first; a hidden folder said as such, as a file browser
+    // shows none until asked.
+    std::string way = said + " found by opening " + start;
+    bool hiddenSaid = false;
+    for (size_t i = first; i < names.size(); ++i) {
+        const bool hidden = names[i][0] == '.';
+        way += ", then the " + std::string(hidden ? "hidden " : "") + "folder " + quoted(names[i]);
+        if (hidden && !hiddenSaid) way += " (show hidden files to see it)";
+        hiddenSaid = hiddenSaid || hidden;
+    }
+    return way;
 }
 
 std::string PlaceWords::fileAt(const std::string& path) {

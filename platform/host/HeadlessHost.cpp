@@ -187,8 +187,13 @@ void HeadlessHost::showFailure(const std::string& message) {
 
 void HeadlessHost::showNotice(const std::string& message) {
     std::lock_guard<std::mutex> guard(m_stateLock);
-    if (std::find(m_noticesShown.begin(), m_noticesShown.end(), message) == m_noticesShown.end())
-        m_noticesShown.push_back(message);
+    m_noticesShown.push_back(message);
+}
+
+void HeadlessHost::replaceNotice(const std::string& topic, const std::string& message) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_noticesShown.push_back(message);
+    m_noticeTopics[topic] = message;
 }
 
 bool HeadlessHost::waitUntilRunning(std::chrono::milliseconds limit) {
@@ -394,6 +399,12 @@ std::vector<std::string> HeadlessHost::failuresShown() const {
 std::vector<std::string> HeadlessHost::noticesShown() const {
     std::lock_guard<std::mutex> guard(m_stateLock);
     return m_noticesShown;
+}
+
+std::string HeadlessHost::noticeOn(const std::string& topic) const {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    const auto found = m_noticeTopics.find(topic);
+    return found != m_noticeTopics.end() ? found->second : std::string();
 }
 
 }  // namespace platform

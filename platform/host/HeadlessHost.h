@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,8 +56,10 @@ public:
     bool openUrl(const std::string& url) override;
     // Recorded (see failuresShown): without a window, stderr's line is all the user gets.
     void showFailure(const std::string& message) override;
-    // Recorded (see noticesShown), the same text once.
+    // Recorded (see noticesShown), each one asked.
     void showNotice(const std::string& message) override;
+    // Recorded as well, and as the topic's standing notice (see noticeOn).
+    void replaceNotice(const std::string& topic, const std::string& message) override;
 
     // Waiting, from any thread but the main thread. Each answers whether the condition came true
     // within the limit; all give up at once when the loop has ended.
@@ -120,6 +123,8 @@ public:
     std::vector<int> vibrations() const;
     std::vector<std::string> failuresShown() const;
     std::vector<std::string> noticesShown() const;
+    // The notice that stands last on a topic; empty when none was shown.
+    std::string noticeOn(const std::string& topic) const;
     // Frames refused as malformed and main-thread tasks dropped after the loop ended.
     uint64_t refusedFrames() const { return m_mailbox.refusedFrames(); }
     uint64_t droppedTasks() const { return m_tasks.droppedTasks(); }
@@ -166,6 +171,7 @@ private:
     std::vector<int> m_vibrations;
     std::vector<std::string> m_failuresShown;
     std::vector<std::string> m_noticesShown;
+    std::map<std::string, std::string> m_noticeTopics;
 };
 
 }  // namespace platform

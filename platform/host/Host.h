@@ -93,8 +93,14 @@ public:
     virtual void showFailure(const std::string&) {}
     // Any thread: something the player should know while the program goes on (saved progress that
     // could not be read, a question bank that cannot be used), in one line of the player's words,
-    // already on stderr. A host with a window says it there; the same text is said once.
+    // already on stderr. A host with a window says it there, each time it is asked: what is worth
+    // saying again is the caller's to decide.
     virtual void showNotice(const std::string&) {}
+    // The same for the latest word on a topic (whether the progress is being saved): the notice shown
+    // last on that topic no longer holds, and its box, still up, goes as this one comes.
+    virtual void replaceNotice(const std::string& /*topic*/, const std::string& message) {
+        showNotice(message);
+    }
 };
 
 // The host the shell uses; null until the program (or a test) installs one.

@@ -576,7 +576,7 @@ void Sdl2Host::hideWindow() {
 void Sdl2Host::closeNotices() {
     std::lock_guard<std::mutex> guard(m_noticeLock);
     m_noticesClosed = true;
-    for (const std::unique_ptr<MessageBoxProcess>& box : m_noticeBoxes) box->end();
+    for (const NoticeBox& notice : m_noticeBoxes) notice.box->end();
     m_noticeBoxes.clear();
 }
 
@@ -996,16 +996,23 @@ void Sdl2Host::showFailure(const std::string& message) {
 }
 
 void Sdl2Host::showNotice(const std::string& message) {
+    replaceNotice({}, message);
+}
+
+void Sdl2Host::replaceNotice(const std::string& topic, const std::string& message) {
     std::lock_guard<std::mutex> guard(m_noticeLock);
-    if (m_noticesClosed ||
-        std::find(m_noticesSaid.begin(), m_noticesSaid.end(), message) != m_noticesSaid.end())
-        return;
-    m_noticesSaid.push_back(message);
-    // Boxes the player has closed are reaped already; only their records go here.
-    std::erase_if(m_noticeBoxes, [](const std::unique_ptr<MessageBoxProcess>& box) { return box->closed(); });
+    if (m_noticesClosed) return;
+    // Boxes the player has closed are reaped already; only their records go here. The topic's box
+    // still up says what no longer holds.
+    std::erase_if(m_noticeBoxes, [&topic](const NoticeBox& notice) {
+        if (notice.box->closed()) return true;
+        if (topic.empty() || notice.topic != topic) return false;
+        notice.box->end();
+        return true;
+    });
     auto box = std::make_unique<MessageBoxProcess>();
     if (box->start(MessageBoxProcess::Kind::Information, m_options.title, message, m_boxParent.load()))
-        m_noticeBoxes.push_back(std::move(box));
+        m_noticeBoxes.push_back({topic, std::move(box)});
 }
 
 void Sdl2Host::vibrate(int) {

@@ -74,9 +74,11 @@ public:
     // Kept until the loop has ended, then shown in a message box over the window (standing alone once
     // the window is closed), which closing the window or an end signal end as well.
     void showFailure(const std::string& message) override;
-    // Shown at once in a message box of its own process, the same text once, kept above the window;
-    // the program goes on, and its end or the window's close closes the box.
+    // Shown at once in a message box of its own process, kept above the window; the program goes on,
+    // and its end or the window's close closes the box.
     void showNotice(const std::string& message) override;
+    // The same, closing the box of the topic's last notice first.
+    void replaceNotice(const std::string& topic, const std::string& message) override;
 
     // SIGINT, SIGTERM or a hang-up of the terminal: the program ends as when the player closes the
     // window. Any thread, from the window's open on: one asked before the loop runs, or while it is held
@@ -204,9 +206,12 @@ private:
     } m_loopTurns;
     std::mutex m_failureLock;  // guards m_failure
     std::string m_failure;
-    std::mutex m_noticeLock;  // guards the three below
-    std::vector<std::string> m_noticesSaid;
-    std::vector<std::unique_ptr<MessageBoxProcess>> m_noticeBoxes;
+    std::mutex m_noticeLock;  // guards the two below
+    struct NoticeBox {
+        std::string topic;  // empty: none
+        std::unique_ptr<MessageBoxProcess> box;
+    };
+    std::vector<NoticeBox> m_noticeBoxes;
     bool m_noticesClosed = false;
     // The X window the boxes are kept above; 0 without one, and once the window is hidden.
     std::atomic<unsigned long> m_boxParent{0};

@@ -61,7 +61,8 @@ TEST(DataFolderNotice, EachCauseGivesTheStepThatFitsIt) {
 // A file in the folder's way: the box says which, and where it stands, by names a player sees.
 TEST(DataFolderNotice, AFileInTheWayIsNamedWhereItStands) {
     const std::string text = DataFolderNotice::text(Step::Make, Cause::InTheWay, "/tmp/games/quill");
-    EXPECT_NE(text.find("there is a file, not a folder: the file \"quill\" in the folder \"games\".\n\n"
+    EXPECT_NE(text.find("there is a file, not a folder: the file \"quill\" found by opening the top folder "
+                        "of the disk, then the folder \"tmp\", then the folder \"games\".\n\n"
                         "Move that file elsewhere or rename it"),
               std::string::npos)
         << text;

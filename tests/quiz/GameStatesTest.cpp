@@ -394,6 +394,16 @@ TEST_F(GameStates, ABankThatCannotBeUsedIsSaidInThePlayersWordsAndThePlayerStays
     EXPECT_EQ(said[1], "The questions of \"" + section +
                            "\" could not be read. Pick another topic; reinstalling the quiz should bring "
                            "this one back.");
+    // Asked for again, the same bank is said on stderr again, but the player has been told already.
+    testing::internal::CaptureStderr();
+    tapAt(item.first, item.second);
+    c.scroller_choice_pending = true;
+    driver->runPasses(30);
+    ASSERT_TRUE(driver->waitForLoading());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state(), H::GAMESTATE_CHOOSE_SUBSECTION);
+    EXPECT_NE(err.find("quill: question bank cdb0_1.dat cannot be used"), std::string::npos) << err;
+    EXPECT_EQ(driver->host.noticesShown().size(), 2u);
     // The section beside it plays.
     const Point first = listItem(c, 0);
     tapAt(first.first, first.second);

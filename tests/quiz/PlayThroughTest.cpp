@@ -26,6 +26,7 @@
 #include "media/Player.h"
 #include "platform/files/FileSystemPaths.h"
 #include "quiz/ProgressNotice.h"
+#include "quiz/SavingWord.h"
 #include "rms/RecordStore.h"
 #include "runtime/LockObject.h"
 #include "tests/quiz/FlowFixtures.h"
@@ -480,10 +481,12 @@ TEST_F(PlayThrough, FailedSaveIsReportedAndTheNextSaveMakesUpForIt) {
     EXPECT_EQ(canvas().level, 1);
 }
 
-// A failed save is said on stderr once per kind of failure, with the directory and the system's
-// reason, and again after a save that worked, which says that saving goes on; in the window once per
-// cause, in the player's words.
-TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
+// A failed save is said on stderr once per cause for as long as saving stays stopped, whatever other
+// cause comes between, with the directory and the system's reason; a save that works says that saving
+// goes on, and the next stop is said again. In the window each stop and each return is shown in place
+// of the last word on saving, which is always true of the latest save; a cause with the same words for
+// the player as the box up adds none.
+TEST_F(PlayThrough, SaveFailuresAreSaidOncePerCauseAndEachChangeOfSaving) {
     using Kind = testsupport::FileOperationFaults::Kind;
     using Cause = ProgressNotice::Cause;
     struct Save {
@@ -498,11 +501,19 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
         {Kind::Write, EROFS, false, {}},
         {Kind::Write, ENOSPC, true, Cause::Full},
         {Kind::Fsync, ENOSPC, false, {}},
+        {Kind::Open, EROFS, false, {}},
         {Kind::Open, 0, true, Cause::SavedAgain},
-        {Kind::Write, ENOSPC, true, {}},
+        {Kind::Write, ENOSPC, true, Cause::Full},
         {Kind::Rename, EIO, true, Cause::NotSaved},
-        {Kind::Open, EACCES, true, {}},
-        {Kind::Rename, EDQUOT, true, {}},
+        {Kind::Open, EACCES, true, Cause::ReadOnly},
+        {Kind::Open, EROFS, true, {}},
+        {Kind::Open, EACCES, false, {}},
+        {Kind::Open, EROFS, false, {}},
+        {Kind::Rename, EDQUOT, true, Cause::Full},
+        {Kind::Open, 0, true, Cause::SavedAgain},
+        {Kind::Open, 0, false, {}},
+        {Kind::Open, EROFS, true, Cause::ReadOnly},
+        {Kind::Open, 0, true, Cause::SavedAgain},
     };
     start();
     ASSERT_NO_FATAL_FAILURE(newTest());
@@ -525,6 +536,7 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerKind) {
         EXPECT_EQ(output, save.said ? expected : "");
         if (save.shown) shown.push_back(ProgressNotice::text(*save.shown));
         EXPECT_EQ(driver->host.noticesShown(), shown);
+        EXPECT_EQ(driver->host.noticeOn(SavingWord::kTopic), shown.back());
     }
     for (const std::string& notice : shown) EXPECT_EQ(notice.find('/'), std::string::npos) << notice;
 }

@@ -81,8 +81,11 @@ protected:
         HookCanvas::levelThresholds = jnewArray<int32_t>(3);
     }
     // The program ends and starts again on the same data directory, up to the first load's read of
-    // the progress.
+    // the progress: a new host, with no notice shown yet.
     void restart() {
+        platform::setCurrentHost(nullptr);
+        host = std::make_unique<platform::HeadlessHost>(platform::HostScreen{320, 480, 1, "", ""});
+        platform::setCurrentHost(host.get());
         canvas = nullptr;
         HookCanvas::HookCanvas_globalStaticDestroy();
         javax::microedition::rms::RecordStore::tidyUp();
@@ -874,6 +877,47 @@ TEST_F(ProgressStore, ADataFolderReplacedByAFileIsSaidAsSuch) {
     }
 }
 
+// The data folder replaced by a file at any call of a save (just after the save before it, or in its
+// middle): whatever the save finds, the first word is that the folder is a file now, never another
+// program's change of the progress.
+TEST_F(ProgressStore, ADataFolderReplacedByAFileAtAnyCallOfASaveIsFirstSaidAsSuch) {
+    const std::string said = "quill: the progress is not saved: the data directory " + data().string() +
+                             " is a file now, not a folder; every save tries again, and once the file is "
+                             "moved away the next one makes the folder again and writes the game anew\n";
+    freshGameOfTwoAnswers();
+    int calls = 0;
+    {
+        testsupport::FileOperationFaults counting;
+        play(2, 7);
+        calls = counting.allCalls();
+    }
+    ASSERT_GT(calls, 0);
+    for (int at = 0; at < calls; ++at) {
+        SCOPED_TRACE("before call " + std::to_string(at));
+        freshGameOfTwoAnswers();
+        testing::internal::CaptureStderr();
+        {
+            testsupport::FileOperationFaults faults;
+            faults.beforeCall(at, [&] {
+                fs::remove_all(data());
+                writeBytes(data(), "a file of the folder's name");
+            });
+            play(2, 7);
+        }
+        const std::string output = testing::internal::GetCapturedStderr();
+        if (!fs::is_regular_file(data())) continue;  // the save was over before that call
+        // A save that worked before the file came says nothing; one that did not says the folder is a file.
+        if (!output.empty()) {
+            EXPECT_EQ(output, said);
+        }
+        testing::internal::CaptureStderr();
+        play(2, 8);
+        const std::string next = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output + next, said) << "said once, first as what it is";
+        fs::remove(data());
+    }
+}
+
 // A store the start could not read (its reads failing) is held; its data folder is then removed before
 // the first save, between two saves, or before any file call of the save that reads it again. What held
 // it went with the folder: that save makes the folder again (the player's alone, and locked), writes the
@@ -1191,7 +1235,8 @@ TEST_F(ProgressStore, AnotherProgramsFileInTheStoresPlaceIsSaidAsNoFileOfTheGame
         EXPECT_EQ(said, notTheGames + "goes on as it is, saved anew\n");
         EXPECT_EQ(host->noticesShown(),
                   (std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Unreadable),
-                                            ProgressNotice::text(ProgressNotice::Cause::ForeignDuringPlay)}));
+                                            ProgressNotice::text(ProgressNotice::Cause::ForeignDuringPlay,
+                                                                 data().string(), "rs_1", "rs_1.damaged")}));
         EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), theirs);
         expectFoundAfterRestart(2, 8);
     }
@@ -1206,7 +1251,17 @@ TEST_F(ProgressStore, AnotherProgramsFileInTheStoresPlaceIsSaidAsNoFileOfTheGame
     canvas->loadSavedData();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), notTheGames + "starts afresh\n");
     EXPECT_EQ(host->noticesShown(),
-              std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Foreign)});
+              std::vector<std::string>{ProgressNotice::text(ProgressNotice::Cause::Foreign, data().string(),
+                                                            "rs_1", "rs_1.damaged")});
+    // The box names the file and the name it is kept under, where a player finds them.
+    EXPECT_NE(
+        host->noticesShown().back().find("That file, \"rs_1\" in the folder \"" + data().filename().string() +
+                                         "\" found by opening the top folder of the disk, then "),
+        std::string::npos)
+        << host->noticesShown().back();
+    EXPECT_NE(host->noticesShown().back().find(", is kept as it was, under the name \"rs_1.damaged\"."),
+              std::string::npos)
+        << host->noticesShown().back();
     EXPECT_EQ(canvas->level, 0);
     EXPECT_EQ(fileBytes(data() / "rs_1.damaged"), theirs);
 }

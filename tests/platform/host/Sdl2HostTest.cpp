@@ -300,35 +300,58 @@ TEST_F(Sdl2HostTest, OnlyChangedFramesArePresentedAndOnlyTheirChangedRowsUploade
 }
 
 // A notice is a box of its own process (here a stand-in that writes down what it was asked to show and
-// stays up): the same text once, and the program's end closes the boxes still up rather than wait.
-TEST_F(Sdl2HostTest, NoticesAreShownOnceEachAndEndWithTheProgram) {
+// stays up): each one asked is shown, the caller having decided what is worth saying again; a notice on
+// a topic closes the box of the topic's last one, which no longer holds; and the program's end closes
+// the boxes still up rather than wait.
+TEST_F(Sdl2HostTest, NoticesAreShownEachTimeATopicsLastReplacedAndAllEndWithTheProgram) {
     testsupport::TemporaryDirectory directory;
     const std::string asked = (directory.path() / "asked").string();
     const std::string pids = (directory.path() / "pids").string();
     const std::string program = (directory.path() / "box").string();
     {
         std::ofstream box(program);
-        box << "#!/bin/sh\necho \"$2|$3|$4\" >>" << asked << "\necho $$ >>" << pids << "\nexec sleep 3600\n";
+        box << "#!/bin/sh\necho \"$$|$2|$3|$4\" >>" << asked << "\necho $$ >>" << pids
+            << "\nexec sleep 3600\n";
     }
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     platform::MessageBoxProcess::setProgramForTests(program);
     auto host = openHost();
     ASSERT_NE(host, nullptr);
     RecordingHostEvents events(*host);
+    // Each line the box's process id, then what it was asked to show.
+    const auto up = [](const std::string& line) { return kill(std::stoi(line), 0) == 0; };
+    const auto withoutPid = [](const std::string& line) { return line.substr(line.find('|') + 1); };
     runDriven(*host, events, [&] {
         host->showNotice("The question bank cannot be used.");
-        std::thread other([&] { host->showNotice("Your saved progress could not be read."); });
+        std::thread other([&] { host->replaceNotice("saving", "Your progress is not being saved."); });
         other.join();
         host->showNotice("The question bank cannot be used.");
-        EXPECT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 2; }));
+        ASSERT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 3; }));
+        host->replaceNotice("saving", "Your progress is being saved again.");
+        ASSERT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 4; }));
+        host->replaceNotice("saving", "Your progress is not being saved.");
+        ASSERT_TRUE(testsupport::eventually([&] { return readLines(pids).size() == 5; }));
+        // Of the topic's three boxes only the last, started after the others were gone, is up.
+        ASSERT_TRUE(testsupport::eventually([&] { return readLines(asked).size() == 5; }));
+        int topicBoxesUp = 0;
+        for (const std::string& line : readLines(asked)) {
+            if (line.find("saved") == std::string::npos)
+                EXPECT_TRUE(up(line)) << line;
+            else
+                topicBoxesUp += up(line) ? 1 : 0;
+        }
+        EXPECT_EQ(topicBoxesUp, 1);
     });
     platform::MessageBoxProcess::setProgramForTests("/proc/self/exe");
-    std::vector<std::string> shown = readLines(asked);
+    std::vector<std::string> shown;
+    for (const std::string& line : readLines(asked)) shown.push_back(withoutPid(line));
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"information|Quill test|The question bank cannot be used.",
-                                        "information|Quill test|Your saved progress could not be read."}));
-    // Both boxes went with the loop's end.
+    EXPECT_EQ(shown, (std::vector<std::string>{"information|Quill test|The question bank cannot be used.",
+                                               "information|Quill test|The question bank cannot be used.",
+                                               "information|Quill test|Your progress is being saved again.",
+                                               "information|Quill test|Your progress is not being saved.",
+                                               "information|Quill test|Your progress is not being saved."}));
+    // Every box went with the loop's end.
     for (const std::string& pid : readLines(pids)) {
         if (kill(std::stoi(pid), 0) != 0) continue;
         ADD_FAILURE() << "box " << pid << " is still up";
@@ -336,7 +359,8 @@ TEST_F(Sdl2HostTest, NoticesAreShownOnceEachAndEndWithTheProgram) {
     }
     // Once the loop has ended no box is started any more.
     host->showNotice("Too late.");
-    EXPECT_EQ(readLines(asked).size(), 2u);
+    host->replaceNotice("saving", "Too late.");
+    EXPECT_EQ(readLines(asked).size(), 5u);
 }
 
 TEST_F(Sdl2HostTest, MouseAndFirstFingerAreTouchesInPoints) {
