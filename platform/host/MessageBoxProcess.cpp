@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -21,6 +22,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -150,6 +152,57 @@ std::string programName() {
     return slash != nullptr ? slash + 1 : path;
 }
 
+// The library forks the process that draws the box while the watchers below run. A watcher in the middle
+// of an allocation or an X call at that instant would leave its lock held in the forked process, whose
+// one thread then waits on it for ever (the sanitizer's allocator hands nothing over at a fork): the
+// watchers work only under this lock, which a fork takes first.
+std::mutex forkQuiet;
+
+void quietAtForks() {
+    static const int registered =
+        pthread_atfork([] { forkQuiet.lock(); }, [] { forkQuiet.unlock(); }, [] { forkQuiet.unlock(); });
+    (void)registered;
+}
+
+// Whether the window's property (a list of atoms of the type) holds the atom wanted.
+bool windowHasAtom(Display* display, Window window, Atom property, Atom type, Atom wanted) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, property, 0, 32, False, type, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        actualType == type && format == 32 && data != nullptr) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+// The window's name as the desktop shows it, empty when it has none.
+std::string windowNetName(Display* display, Window window, Atom netName, Atom utf8) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        actualType == utf8 && format == 8 && data != nullptr)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr) XFree(data);
+    return name;
+}
+
+// Whether a window manager runs on the display (one holds the root's redirection of its children).
+bool windowManagerRuns(Display* display) {
+    XWindowAttributes root{};
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 // The library's box window has no class, machine or process id, and is made by the process it forks:
 // this watches the windows made on the screen from before the box is asked for, and gives the first
 // dialog with the box's title that is transient for the parent the program's class (the parent's own),
@@ -189,6 +242,7 @@ public:
         // Watching before the box is made, or its creation could pass unseen.
         XSync(m_display, False);
         m_stopFd = eventfd(0, EFD_CLOEXEC);
+        quietAtForks();
         m_watcher = std::thread([this] { watch(); });
     }
     ~BoxWindowTagger() {
@@ -209,40 +263,45 @@ private:
     void watch() {
         std::vector<Window> made;
         while (!m_stop.load()) {
-            while (XPending(m_display) > 0) {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (m_tagged && event.type == DestroyNotify && event.xdestroywindow.window == m_box) {
-                    // Another program destroyed the box (or the box closed): what draws it would wait on
-                    // a window that is gone, unseen, until the program ended.
-                    endRequested.store(true);
-                    return;
+            {
+                std::lock_guard<std::mutex> quiet(forkQuiet);
+                while (XPending(m_display) > 0) {
+                    XEvent event;
+                    XNextEvent(m_display, &event);
+                    if (m_tagged && event.type == DestroyNotify && event.xdestroywindow.window == m_box) {
+                        // Another program destroyed the box (or the box closed): what draws it would wait on
+                        // a window that is gone, unseen, until the program ended.
+                        endRequested.store(true);
+                        return;
+                    }
+                    if (m_placed) continue;
+                    if (event.type == CreateNotify && event.xcreatewindow.parent == m_root &&
+                        !event.xcreatewindow.override_redirect) {
+                        const Window window = event.xcreatewindow.window;
+                        made.push_back(window);
+                        // Its properties may all be set already; later ones are seen as they come, and so
+                        // is its showing.
+                        XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
+                        XSync(m_display, False);
+                        tagIfTheBox(window);
+                    } else if (event.type == PropertyNotify &&
+                               std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
+                        tagIfTheBox(event.xproperty.window);
+                    } else if (m_tagged && event.type == MapNotify && event.xmap.window == m_box) {
+                        placeOverParent();
+                    } else if (m_tagged && event.type == ConfigureNotify &&
+                               event.xconfigure.window == m_box) {
+                        // The window manager's answer to a move: looked at again, moved again if it is
+                        // not where it was asked to go.
+                        m_movePending = 0;
+                        placeOverParent();
+                    }
                 }
-                if (m_placed) continue;
-                if (event.type == CreateNotify && event.xcreatewindow.parent == m_root &&
-                    !event.xcreatewindow.override_redirect) {
-                    const Window window = event.xcreatewindow.window;
-                    made.push_back(window);
-                    // Its properties may all be set already; later ones are seen as they come, and so
-                    // is its showing.
-                    XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
-                    XSync(m_display, False);
-                    tagIfTheBox(window);
-                } else if (event.type == PropertyNotify &&
-                           std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
-                    tagIfTheBox(event.xproperty.window);
-                } else if (m_tagged && event.type == MapNotify && event.xmap.window == m_box) {
+                // Tagged once shown, or a move answered by nothing: looked at again now and then.
+                if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) &&
+                    isViewable(m_box))
                     placeOverParent();
-                } else if (m_tagged && event.type == ConfigureNotify && event.xconfigure.window == m_box) {
-                    // The window manager's answer to a move: looked at again, moved again if it is
-                    // not where it was asked to go.
-                    m_movePending = 0;
-                    placeOverParent();
-                }
             }
-            // Tagged once shown, or a move answered by nothing: looked at again now and then.
-            if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box))
-                placeOverParent();
             // Once placed, only the box's end is waited for, asleep until the display or the stop rings.
             pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
             poll(watched, m_stopFd >= 0 ? 2 : 1, m_placed && m_stopFd >= 0 ? -1 : 100);
@@ -330,34 +389,10 @@ private:
     }
 
     bool hasAtom(Window window, Atom property, Atom type, Atom wanted) {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool found = false;
-        if (XGetWindowProperty(m_display, window, property, 0, 32, False, type, &actualType, &format, &count,
-                               &after, &data) == Success &&
-            actualType == type && format == 32 && data != nullptr) {
-            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-            found = std::find(atoms, atoms + count, wanted) != atoms + count;
-        }
-        if (data != nullptr) XFree(data);
-        return found;
+        return windowHasAtom(m_display, window, property, type, wanted);
     }
 
-    std::string netName(Window window) {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::string name;
-        if (XGetWindowProperty(m_display, window, m_netName, 0, 1024, False, m_utf8, &actualType, &format,
-                               &count, &after, &data) == Success &&
-            actualType == m_utf8 && format == 8 && data != nullptr)
-            name.assign(reinterpret_cast<const char*>(data), count);
-        if (data != nullptr) XFree(data);
-        return name;
-    }
+    std::string netName(Window window) { return windowNetName(m_display, window, m_netName, m_utf8); }
 
     const std::string m_title;
     const unsigned long m_parent;
@@ -376,6 +411,85 @@ private:
     static constexpr int kMoveAnswerPolls = 10;
     int m_movePending = 0;
     int m_turn = -1;
+    std::atomic<bool> m_stop{false};
+    // Rung by the destructor, so that a watcher asleep on the display wakes to stop.
+    int m_stopFd = -1;
+    std::thread m_watcher;
+};
+
+// Without a window manager nothing gives the box the keyboard, and Return would go wherever the focus was
+// (the program's window, or what lies under the pointer): the box takes it once it is shown, as the
+// program's window does at its first show. Its window is the first dialog with the box's title made
+// after this started watching (by the process the library forks to draw).
+class BoxKeyboardTaker {
+public:
+    explicit BoxKeyboardTaker(const std::string& title) : m_title(title) {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr) return;
+        // Where one runs, the focus is the window manager's to give.
+        if (windowManagerRuns(m_display)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+            return;
+        }
+        m_dialogType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        m_windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+        m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        // Watching before the box is made, or its creation could pass unseen.
+        XSync(m_display, False);
+        m_stopFd = eventfd(0, EFD_CLOEXEC);
+        quietAtForks();
+        m_watcher = std::thread([this] { watch(); });
+    }
+    ~BoxKeyboardTaker() {
+        m_stop.store(true);
+        if (m_stopFd >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(m_stopFd, &one, sizeof one);
+        }
+        if (m_watcher.joinable()) m_watcher.join();
+        if (m_stopFd >= 0) close(m_stopFd);
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    BoxKeyboardTaker(const BoxKeyboardTaker&) = delete;
+    BoxKeyboardTaker& operator=(const BoxKeyboardTaker&) = delete;
+
+private:
+    void watch() {
+        const Window root = DefaultRootWindow(m_display);
+        std::vector<Window> made;
+        while (!m_stop.load()) {
+            {
+                std::lock_guard<std::mutex> quiet(forkQuiet);
+                while (XPending(m_display) > 0) {
+                    XEvent event;
+                    XNextEvent(m_display, &event);
+                    if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
+                        !event.xcreatewindow.override_redirect) {
+                        made.push_back(event.xcreatewindow.window);
+                    } else if (event.type == MapNotify && event.xmap.event == root &&
+                               std::find(made.begin(), made.end(), event.xmap.window) != made.end() &&
+                               windowHasAtom(m_display, event.xmap.window, m_windowType, XA_ATOM,
+                                             m_dialogType) &&
+                               windowNetName(m_display, event.xmap.window, m_netName, m_utf8) == m_title) {
+                        if (!windowManagerRuns(m_display))
+                            XSetInputFocus(m_display, event.xmap.window, RevertToPointerRoot, CurrentTime);
+                        XSync(m_display, False);
+                        return;
+                    }
+                }
+            }
+            pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+            poll(watched, m_stopFd >= 0 ? 2 : 1, m_stopFd >= 0 ? -1 : 100);
+        }
+    }
+
+    const std::string m_title;
+    // Used by the watcher alone once it has started.
+    Display* m_display = nullptr;
+    Atom m_dialogType = 0, m_windowType = 0, m_netName = 0, m_utf8 = 0;
     std::atomic<bool> m_stop{false};
     // Rung by the destructor, so that a watcher asleep on the display wakes to stop.
     int m_stopFd = -1;
@@ -596,10 +710,13 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     if (parentWindow != nullptr) tagger.emplace(argv[3], parent, turn);
     // What the box draws with keeps none of it: the tagger holds a description of its own.
     if (turn >= 0) close(turn);
+    std::optional<BoxKeyboardTaker> keyboard;
+    if (!endRequested.load()) keyboard.emplace(argv[3]);
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.
     if (!endRequested.load()) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), parentWindow);
+    keyboard.reset();
     tagger.reset();
     if (parentWindow != nullptr) SDL_DestroyWindow(parentWindow);
     if (parent != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
