@@ -6,7 +6,6 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -22,7 +21,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -152,18 +150,6 @@ std::string programName() {
     return slash != nullptr ? slash + 1 : path;
 }
 
-// The library forks the process that draws the box while the watchers below run. A watcher in the middle
-// of an allocation or an X call at that instant would leave its lock held in the forked process, whose
-// one thread then waits on it for ever (the sanitizer's allocator hands nothing over at a fork): the
-// watchers work only under this lock, which a fork takes first.
-std::mutex forkQuiet;
-
-void quietAtForks() {
-    static const int registered =
-        pthread_atfork([] { forkQuiet.lock(); }, [] { forkQuiet.unlock(); }, [] { forkQuiet.unlock(); });
-    (void)registered;
-}
-
 // Whether the window's property (a list of atoms of the type) holds the atom wanted.
 bool windowHasAtom(Display* display, Window window, Atom property, Atom type, Atom wanted) {
     Atom actualType = 0;
@@ -242,7 +228,6 @@ public:
         // Watching before the box is made, or its creation could pass unseen.
         XSync(m_display, False);
         m_stopFd = eventfd(0, EFD_CLOEXEC);
-        quietAtForks();
         m_watcher = std::thread([this] { watch(); });
     }
     ~BoxWindowTagger() {
@@ -263,49 +248,55 @@ private:
     void watch() {
         std::vector<Window> made;
         while (!m_stop.load()) {
-            {
-                std::lock_guard<std::mutex> quiet(forkQuiet);
-                while (XPending(m_display) > 0) {
-                    XEvent event;
-                    XNextEvent(m_display, &event);
-                    if (m_tagged && event.type == DestroyNotify && event.xdestroywindow.window == m_box) {
-                        // Another program destroyed the box (or the box closed): what draws it would wait on
-                        // a window that is gone, unseen, until the program ended.
-                        endRequested.store(true);
-                        return;
-                    }
-                    if (m_placed) continue;
-                    if (event.type == CreateNotify && event.xcreatewindow.parent == m_root &&
-                        !event.xcreatewindow.override_redirect) {
-                        const Window window = event.xcreatewindow.window;
-                        made.push_back(window);
-                        // Its properties may all be set already; later ones are seen as they come, and so
-                        // is its showing.
-                        XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
-                        XSync(m_display, False);
-                        tagIfTheBox(window);
-                    } else if (event.type == PropertyNotify &&
-                               std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
-                        tagIfTheBox(event.xproperty.window);
-                    } else if (m_tagged && event.type == MapNotify && event.xmap.window == m_box) {
-                        placeOverParent();
-                    } else if (m_tagged && event.type == ConfigureNotify &&
-                               event.xconfigure.window == m_box) {
-                        // The window manager's answer to a move: looked at again, moved again if it is
-                        // not where it was asked to go.
-                        m_movePending = 0;
-                        placeOverParent();
-                    }
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (m_tagged && event.type == DestroyNotify && event.xdestroywindow.window == m_box) {
+                    // Another program destroyed the box (or the box closed): what draws it would wait on
+                    // a window that is gone, unseen, until the program ended.
+                    endRequested.store(true);
+                    return;
                 }
-                // Tagged once shown, or a move answered by nothing: looked at again now and then.
-                if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) &&
-                    isViewable(m_box))
+                if (m_placed) continue;
+                if (event.type == CreateNotify && event.xcreatewindow.parent == m_root &&
+                    !event.xcreatewindow.override_redirect) {
+                    const Window window = event.xcreatewindow.window;
+                    made.push_back(window);
+                    // Its properties may all be set already; later ones are seen as they come, and so
+                    // is its showing.
+                    XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
+                    XSync(m_display, False);
+                    tagIfTheBox(window);
+                } else if (event.type == PropertyNotify &&
+                           std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
+                    tagIfTheBox(event.xproperty.window);
+                } else if (m_tagged && event.type == MapNotify && event.xmap.window == m_box) {
+                    takeKeyboard();
                     placeOverParent();
+                } else if (m_tagged && event.type == ConfigureNotify && event.xconfigure.window == m_box) {
+                    // The window manager's answer to a move: looked at again, moved again if it is
+                    // not where it was asked to go.
+                    m_movePending = 0;
+                    placeOverParent();
+                }
+            }
+            // Tagged once shown, or a move answered by nothing: looked at again now and then.
+            if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box)) {
+                takeKeyboard();
+                placeOverParent();
             }
             // Once placed, only the box's end is waited for, asleep until the display or the stop rings.
             pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
             poll(watched, m_stopFd >= 0 ? 2 : 1, m_placed && m_stopFd >= 0 ? -1 : 100);
         }
+    }
+
+    // Without a window manager nothing gives the box the keyboard, and Return would go to the program's
+    // window: the box takes it once shown, as that window does at its first show.
+    void takeKeyboard() {
+        if (m_keyboardTaken) return;
+        m_keyboardTaken = true;
+        if (!windowManagerRuns(m_display)) XSetInputFocus(m_display, m_box, RevertToPointerRoot, CurrentTime);
     }
 
     bool isViewable(Window window) {
@@ -405,6 +396,7 @@ private:
     bool m_tagged = false;
     Window m_box = 0;
     bool m_placed = false;
+    bool m_keyboardTaken = false;
     static constexpr int kMaxMoves = 5;
     int m_moves = 0;
     // Polls left before a move no answer came to is looked at again.
@@ -417,10 +409,10 @@ private:
     std::thread m_watcher;
 };
 
-// Without a window manager nothing gives the box the keyboard, and Return would go wherever the focus was
-// (the program's window, or what lies under the pointer): the box takes it once it is shown, as the
-// program's window does at its first show. Its window is the first dialog with the box's title made
-// after this started watching (by the process the library forks to draw).
+// Without a window manager nothing gives a box standing alone the keyboard, and Return would go to what
+// lies under the pointer: the box takes it once it is shown, as the program's window does at its first
+// show. Its window is the first dialog with the box's title made after this started watching (by the
+// process the library forks to draw).
 class BoxKeyboardTaker {
 public:
     explicit BoxKeyboardTaker(const std::string& title) : m_title(title) {
@@ -440,7 +432,6 @@ public:
         // Watching before the box is made, or its creation could pass unseen.
         XSync(m_display, False);
         m_stopFd = eventfd(0, EFD_CLOEXEC);
-        quietAtForks();
         m_watcher = std::thread([this] { watch(); });
     }
     ~BoxKeyboardTaker() {
@@ -461,24 +452,20 @@ private:
         const Window root = DefaultRootWindow(m_display);
         std::vector<Window> made;
         while (!m_stop.load()) {
-            {
-                std::lock_guard<std::mutex> quiet(forkQuiet);
-                while (XPending(m_display) > 0) {
-                    XEvent event;
-                    XNextEvent(m_display, &event);
-                    if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
-                        !event.xcreatewindow.override_redirect) {
-                        made.push_back(event.xcreatewindow.window);
-                    } else if (event.type == MapNotify && event.xmap.event == root &&
-                               std::find(made.begin(), made.end(), event.xmap.window) != made.end() &&
-                               windowHasAtom(m_display, event.xmap.window, m_windowType, XA_ATOM,
-                                             m_dialogType) &&
-                               windowNetName(m_display, event.xmap.window, m_netName, m_utf8) == m_title) {
-                        if (!windowManagerRuns(m_display))
-                            XSetInputFocus(m_display, event.xmap.window, RevertToPointerRoot, CurrentTime);
-                        XSync(m_display, False);
-                        return;
-                    }
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
+                    !event.xcreatewindow.override_redirect) {
+                    made.push_back(event.xcreatewindow.window);
+                } else if (event.type == MapNotify && event.xmap.event == root &&
+                           std::find(made.begin(), made.end(), event.xmap.window) != made.end() &&
+                           windowHasAtom(m_display, event.xmap.window, m_windowType, XA_ATOM, m_dialogType) &&
+                           windowNetName(m_display, event.xmap.window, m_netName, m_utf8) == m_title) {
+                    if (!windowManagerRuns(m_display))
+                        XSetInputFocus(m_display, event.xmap.window, RevertToPointerRoot, CurrentTime);
+                    XSync(m_display, False);
+                    return;
                 }
             }
             pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
@@ -710,8 +697,10 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     if (parentWindow != nullptr) tagger.emplace(argv[3], parent, turn);
     // What the box draws with keeps none of it: the tagger holds a description of its own.
     if (turn >= 0) close(turn);
+    // Over the program's window, the tagger's watch gives the box the keyboard: no second watcher runs
+    // while the library forks what draws the box.
     std::optional<BoxKeyboardTaker> keyboard;
-    if (!endRequested.load()) keyboard.emplace(argv[3]);
+    if (!tagger && !endRequested.load()) keyboard.emplace(argv[3]);
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.
