@@ -271,7 +271,6 @@ private:
                            std::find(made.begin(), made.end(), event.xproperty.window) != made.end()) {
                     tagIfTheBox(event.xproperty.window);
                 } else if (m_tagged && event.type == MapNotify && event.xmap.window == m_box) {
-                    takeKeyboard();
                     placeOverParent();
                 } else if (m_tagged && event.type == ConfigureNotify && event.xconfigure.window == m_box) {
                     // The window manager's answer to a move: looked at again, moved again if it is
@@ -281,22 +280,12 @@ private:
                 }
             }
             // Tagged once shown, or a move answered by nothing: looked at again now and then.
-            if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box)) {
-                takeKeyboard();
+            if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box))
                 placeOverParent();
-            }
             // Once placed, only the box's end is waited for, asleep until the display or the stop rings.
             pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
             poll(watched, m_stopFd >= 0 ? 2 : 1, m_placed && m_stopFd >= 0 ? -1 : 100);
         }
-    }
-
-    // Without a window manager nothing gives the box the keyboard, and Return would go to the program's
-    // window: the box takes it once shown, as that window does at its first show.
-    void takeKeyboard() {
-        if (m_keyboardTaken) return;
-        m_keyboardTaken = true;
-        if (!windowManagerRuns(m_display)) XSetInputFocus(m_display, m_box, RevertToPointerRoot, CurrentTime);
     }
 
     bool isViewable(Window window) {
@@ -396,7 +385,6 @@ private:
     bool m_tagged = false;
     Window m_box = 0;
     bool m_placed = false;
-    bool m_keyboardTaken = false;
     static constexpr int kMaxMoves = 5;
     int m_moves = 0;
     // Polls left before a move no answer came to is looked at again.
@@ -697,8 +685,8 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     if (parentWindow != nullptr) tagger.emplace(argv[3], parent, turn);
     // What the box draws with keeps none of it: the tagger holds a description of its own.
     if (turn >= 0) close(turn);
-    // Over the program's window, the tagger's watch gives the box the keyboard: no second watcher runs
-    // while the library forks what draws the box.
+    // Only a box standing alone: a second watcher beside the tagger's while the library forks what draws
+    // the box has left the drawing process waiting for ever on the sanitizer's allocator.
     std::optional<BoxKeyboardTaker> keyboard;
     if (!tagger && !endRequested.load()) keyboard.emplace(argv[3]);
     const Uint32 flags =

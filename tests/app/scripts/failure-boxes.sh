@@ -2,10 +2,10 @@
 # Failures said in the window as well as on stderr, on a private X display (Xvfb): a launch that fails
 # with a display there, and the quiz refusing its bundle, each ask for a message box (a process of the
 # program's own) in the player's words; SIGTERM, or the player closing the box, ends the program with its
-# status and the box with it. With no window manager the box has the keyboard: Return closes it, standing
-# alone or over the game's window. A box over the game's window stands in its middle, and the window
-# behind it shows the launch picture or a plain background, never black. A program a box starts while it sets
-# itself up (EXEC_PROBE_LIBRARY, preloaded) is handed no descriptor of the boxes' turn. Usage:
+# status and the box with it. With no window manager a box standing alone has the keyboard: Return closes
+# it. A box over the game's window stands in its middle, and the window behind it shows the launch
+# picture or a plain background, never black. A program a box starts while it sets itself up
+# (EXEC_PROBE_LIBRARY, preloaded) is handed no descriptor of the boxes' turn. Usage:
 # failure-boxes.sh QUILL BUNDLE EXEC_PROBE_LIBRARY WORK_DIR; needs Xvfb, xwininfo, xprop, xdotool and perl.
 # The servers log each client's connection with its process (audit level 2), so that the script knows
 # when the box has connected.
@@ -178,8 +178,6 @@ over_window=1
 check "pack cut short" 4 term "Quill cannot start: some of its files are damaged." -- \
     --scale 1 --bundle "$work/bundle" --data "$work/data"
 check "pack cut short, box closed" 4 close "Install Quill again to repair them." -- \
-    --scale 1 --bundle "$work/bundle" --data "$work/data"
-check "pack cut short, box closed by Return" 4 return "Install Quill again to repair them." -- \
     --scale 1 --bundle "$work/bundle" --data "$work/data"
 # Without its launch picture (the quiz's splash) the window has nothing of the game's to show behind the
 # box, at either scale.
