@@ -150,6 +150,45 @@ std::string programName() {
     return slash != nullptr ? slash + 1 : path;
 }
 
+// Whether the window's property (a list of atoms of the type) holds the atom wanted.
+bool windowHasAtom(Display* display, Window window, Atom property, Atom type, Atom wanted) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, property, 0, 32, False, type, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        actualType == type && format == 32 && data != nullptr) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+// The window's name as the desktop shows it, empty when it has none.
+std::string windowNetName(Display* display, Window window, Atom netName, Atom utf8) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        actualType == utf8 && format == 8 && data != nullptr)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr) XFree(data);
+    return name;
+}
+
+// Whether a window manager runs on the display (one holds the root's redirection of its children).
+bool windowManagerRuns(Display* display) {
+    XWindowAttributes root{};
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 // The library's box window has no class, machine or process id, and is made by the process it forks:
 // this watches the windows made on the screen from before the box is asked for, and gives the first
 // dialog with the box's title that is transient for the parent the program's class (the parent's own),
@@ -330,34 +369,10 @@ private:
     }
 
     bool hasAtom(Window window, Atom property, Atom type, Atom wanted) {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool found = false;
-        if (XGetWindowProperty(m_display, window, property, 0, 32, False, type, &actualType, &format, &count,
-                               &after, &data) == Success &&
-            actualType == type && format == 32 && data != nullptr) {
-            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-            found = std::find(atoms, atoms + count, wanted) != atoms + count;
-        }
-        if (data != nullptr) XFree(data);
-        return found;
+        return windowHasAtom(m_display, window, property, type, wanted);
     }
 
-    std::string netName(Window window) {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::string name;
-        if (XGetWindowProperty(m_display, window, m_netName, 0, 1024, False, m_utf8, &actualType, &format,
-                               &count, &after, &data) == Success &&
-            actualType == m_utf8 && format == 8 && data != nullptr)
-            name.assign(reinterpret_cast<const char*>(data), count);
-        if (data != nullptr) XFree(data);
-        return name;
-    }
+    std::string netName(Window window) { return windowNetName(m_display, window, m_netName, m_utf8); }
 
     const std::string m_title;
     const unsigned long m_parent;
@@ -376,6 +391,80 @@ private:
     static constexpr int kMoveAnswerPolls = 10;
     int m_movePending = 0;
     int m_turn = -1;
+    std::atomic<bool> m_stop{false};
+    // Rung by the destructor, so that a watcher asleep on the display wakes to stop.
+    int m_stopFd = -1;
+    std::thread m_watcher;
+};
+
+// Without a window manager nothing gives a box standing alone the keyboard, and Return would go to what
+// lies under the pointer: the box takes it once it is shown, as the program's window does at its first
+// show. Its window is the first dialog with the box's title made after this started watching (by the
+// process the library forks to draw).
+class BoxKeyboardTaker {
+public:
+    explicit BoxKeyboardTaker(const std::string& title) : m_title(title) {
+        m_display = XOpenDisplay(nullptr);
+        if (m_display == nullptr) return;
+        // Where one runs, the focus is the window manager's to give.
+        if (windowManagerRuns(m_display)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+            return;
+        }
+        m_dialogType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        m_windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+        m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        // Watching before the box is made, or its creation could pass unseen.
+        XSync(m_display, False);
+        m_stopFd = eventfd(0, EFD_CLOEXEC);
+        m_watcher = std::thread([this] { watch(); });
+    }
+    ~BoxKeyboardTaker() {
+        m_stop.store(true);
+        if (m_stopFd >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(m_stopFd, &one, sizeof one);
+        }
+        if (m_watcher.joinable()) m_watcher.join();
+        if (m_stopFd >= 0) close(m_stopFd);
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    BoxKeyboardTaker(const BoxKeyboardTaker&) = delete;
+    BoxKeyboardTaker& operator=(const BoxKeyboardTaker&) = delete;
+
+private:
+    void watch() {
+        const Window root = DefaultRootWindow(m_display);
+        std::vector<Window> made;
+        while (!m_stop.load()) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
+                    !event.xcreatewindow.override_redirect) {
+                    made.push_back(event.xcreatewindow.window);
+                } else if (event.type == MapNotify && event.xmap.event == root &&
+                           std::find(made.begin(), made.end(), event.xmap.window) != made.end() &&
+                           windowHasAtom(m_display, event.xmap.window, m_windowType, XA_ATOM, m_dialogType) &&
+                           windowNetName(m_display, event.xmap.window, m_netName, m_utf8) == m_title) {
+                    if (!windowManagerRuns(m_display))
+                        XSetInputFocus(m_display, event.xmap.window, RevertToPointerRoot, CurrentTime);
+                    XSync(m_display, False);
+                    return;
+                }
+            }
+            pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+            poll(watched, m_stopFd >= 0 ? 2 : 1, m_stopFd >= 0 ? -1 : 100);
+        }
+    }
+
+    const std::string m_title;
+    // Used by the watcher alone once it has started.
+    Display* m_display = nullptr;
+    Atom m_dialogType = 0, m_windowType = 0, m_netName = 0, m_utf8 = 0;
     std::atomic<bool> m_stop{false};
     // Rung by the destructor, so that a watcher asleep on the display wakes to stop.
     int m_stopFd = -1;
@@ -596,10 +685,15 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     if (parentWindow != nullptr) tagger.emplace(argv[3], parent, turn);
     // What the box draws with keeps none of it: the tagger holds a description of its own.
     if (turn >= 0) close(turn);
+    // Only a box standing alone: a second watcher beside the tagger's while the library forks what draws
+    // the box has left the drawing process waiting for ever on the sanitizer's allocator.
+    std::optional<BoxKeyboardTaker> keyboard;
+    if (!tagger && !endRequested.load()) keyboard.emplace(argv[3]);
     const Uint32 flags =
         std::strcmp(argv[2], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     // Without a display there is no box; the program's stderr has said it already.
     if (!endRequested.load()) SDL_ShowSimpleMessageBox(flags, argv[3], text.c_str(), parentWindow);
+    keyboard.reset();
     tagger.reset();
     if (parentWindow != nullptr) SDL_DestroyWindow(parentWindow);
     if (parent != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,15 +2,16 @@
 # Failures said in the window as well as on stderr, on a private X display (Xvfb): a launch that fails
 # with a display there, and the quiz refusing its bundle, each ask for a message box (a process of the
 # program's own) in the player's words; SIGTERM, or the player closing the box, ends the program with its
-# status and the box with it. A box over the game's window stands in its middle, and the window behind it
-# shows the launch picture or a plain background, never black. A program a box starts while it sets
-# itself up (EXEC_PROBE_LIBRARY, preloaded) is handed no descriptor of the boxes' turn. Usage:
-# failure-boxes.sh QUILL BUNDLE EXEC_PROBE_LIBRARY WORK_DIR; needs Xvfb, xwininfo, xprop and perl.
+# status and the box with it. With no window manager a box standing alone has the keyboard: Return closes
+# it. A box over the game's window stands in its middle, and the window behind it shows the launch
+# picture or a plain background, never black. A program a box starts while it sets itself up
+# (EXEC_PROBE_LIBRARY, preloaded) is handed no descriptor of the boxes' turn. Usage:
+# failure-boxes.sh QUILL BUNDLE EXEC_PROBE_LIBRARY WORK_DIR; needs Xvfb, xwininfo, xprop, xdotool and perl.
 # The servers log each client's connection with its process (audit level 2), so that the script knows
 # when the box has connected.
 quill=$1 bundle=$2 probe_library=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb xwininfo xprop perl; do
+for tool in Xvfb xwininfo xprop xdotool perl; do
     command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
 done
 failures=0
@@ -21,7 +22,9 @@ trap 'kill $xvfb 2>/dev/null' EXIT
 
 # check NAME STATUS ENDING TEXT -- ARGS...: quill ARGS in the window asks for a box holding TEXT with
 # nothing of bytes or blocks in it; ENDING (term: SIGTERM to the program; close: the box's process
-# ends, as when the player closes it) then ends the program with STATUS, and no box is left. With
+# ends, as when the player closes it; return: the player presses Return, the pointer away from the box,
+# once a second until the box has gone, half a minute at most) then ends the program with STATUS, and no
+# box is left. With
 # over_window set, the box is the game window's, in its middle, and the window round it is not black.
 # Sets said (the box's text).
 check() {
@@ -75,7 +78,24 @@ check() {
         failures=$((failures + 1))
     fi
     [ -n "$over_window" ] && [ -n "$drawn" ] && look_behind "$name"
-    if [ "$ending" = term ]; then kill -TERM $pid; else [ -n "$box" ] && kill -TERM "$box"; fi
+    case $ending in
+        term) kill -TERM $pid ;;
+        close) [ -n "$box" ] && kill -TERM "$box" ;;
+        return)
+            DISPLAY=:$n timeout 30 xdotool mousemove 0 0
+            tries=0
+            while [ -n "$box" ] && kill -0 "$box" 2>/dev/null && [ $tries -lt 30 ]; do
+                DISPLAY=:$n timeout 30 xdotool key Return
+                tries=$((tries + 1))
+                sleep 1
+            done
+            if [ -n "$box" ] && kill -0 "$box" 2>/dev/null; then
+                echo "FAIL $name: the box took none of $tries presses of Return (the keyboard is not the box's)"
+                failures=$((failures + 1))
+                kill -TERM "$box"
+            fi
+            ;;
+    esac
     (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
     guard=$!
     wait $pid
@@ -143,6 +163,8 @@ path_on_stderr_only() {
 check "bundle missing" 3 term "Install Quill again, or, if you built it yourself, start the quill program the build made" -- \
     --scale 1 --bundle "$work/none" --data "$work/data"
 path_on_stderr_only "bundle missing" "quill: the bundle directory $work/none does not exist"
+check "bundle missing, box closed by Return" 3 return "Install Quill again" -- \
+    --scale 1 --bundle "$work/none" --data "$work/data"
 check "data folder cannot be made" 3 close "it could not make the folder it keeps your progress in" -- \
     --scale 1 --bundle "$bundle" --data /proc/quill-data
 path_on_stderr_only "data folder cannot be made" "quill: cannot create /proc/quill-data"
