@@ -29,6 +29,9 @@ public:
     // dataFolder: the data folder's path, which names the file in its place (FolderIsFile) in the
     // player's words; empty, the text names none.
     static std::string text(Cause cause, const std::string& dataFolder = {});
+    // What the player is told of a save that failed as the program ended, by the save's cause: no save
+    // comes after it, and the game has gone.
+    static std::string textAtEnd(Cause cause);
     // The cause of a failed save from the errno of the call that failed (0 or negative: none known).
     static Cause causeOfFailedSave(int error);
 };

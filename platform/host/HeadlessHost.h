@@ -57,6 +57,7 @@ public:
     void showFailure(const std::string& message) override;
     // Recorded (see noticesShown), the same text once.
     void showNotice(const std::string& message) override;
+    bool ending() const override { return terminationRequested(); }
 
     // Waiting, from any thread but the main thread. Each answers whether the condition came true
     // within the limit; all give up at once when the loop has ended.
