@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -83,6 +84,9 @@ platform::DeviceProfile profileFor(const std::string& device, int scale) {
     platform::EndSignals::holdFromStart();
 }
 
+// How long a script's step is given to end once the tear-down has left an application thread running.
+constexpr std::chrono::seconds kStuckStepWait{2};
+
 // Writes every Nth frame shown into a folder as frame-NNNNNN.png, polling the headless host.
 class FrameDumper {
 public:
@@ -153,10 +157,13 @@ int runHeadless(const platform::HostScreen& screen, const ScriptRunner* script,
     FrameDumper dumper(host, options.framesDirectory, options.dumpEvery);
     int scriptResult = ScriptRunner::kPassed;
     std::thread runner;
+    std::promise<void> scriptEnded;
+    std::future<void> scriptEnd = scriptEnded.get_future();
     if (script != nullptr) {
         runner = std::thread([&] {
             scriptResult = script->run(host, timeout);
             host.terminate();
+            scriptEnded.set_value();
         });
     }
     int status;
@@ -165,7 +172,14 @@ int runHeadless(const platform::HostScreen& screen, const ScriptRunner* script,
         status = host.run(app);
     }
     // The script's verdict is the program's even when the process must end at once: a failed
-    // expectation is status 1 however long the tear-down took.
+    // expectation is status 1 however long the tear-down took. A step still under way then waits on
+    // an application thread the tear-down gave up on (a save held in a file call): it never ends, and
+    // the program ends without it, as ended by the signal.
+    if (runner.joinable() && runtimeThreadsLeftRunning() &&
+        scriptEnd.wait_for(kStuckStepWait) != std::future_status::ready) {
+        std::fflush(nullptr);
+        std::_Exit(headlessExitStatus(status, ScriptRunner::kTerminated));
+    }
     if (runner.joinable()) runner.join();
     const int result = headlessExitStatus(status, scriptResult);
     exitNowIfRuntimeThreadsRun(result);

@@ -24,12 +24,14 @@
 #include "platform/files/FileOperations.h"
 #include "platform/files/FileSystemPaths.h"
 #include "platform/files/RegularFiles.h"
+#include "platform/files/SavesAtStake.h"
 #include "platform/host/Host.h"
 #include "rms/RecordStore.h"
 #include "rms/RecordStoreFullException.h"
 #include "rms/RecordStoreNotFoundException.h"
 #include "runtime/EOFException.h"
 #include "runtime/Exception.h"
+#include "shell/StartUp.h"
 
 using java::io::ByteArrayInputStream;
 using java::io::ByteArrayOutputStream;
@@ -171,6 +173,44 @@ std::string saveFailureLine(int error) {
     return failed + reasonFor(error) + "; the next save tries again";
 }
 
+// A save from its start to its end, for the lines that say the program was cut short: the answers are
+// on the device only once it is confirmed.
+class SaveUnderWay {
+public:
+    SaveUnderWay() { platform::SavesAtStake::saveBegun(); }
+    ~SaveUnderWay() { platform::SavesAtStake::saveEnded(m_confirmed); }
+    SaveUnderWay(const SaveUnderWay&) = delete;
+    SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+    void confirm() { m_confirmed = true; }
+
+private:
+    bool m_confirmed = false;
+};
+
+// A save that failed as the program ends: no save comes after it, so it is said whatever was said of
+// its cause before, in words that promise none, and shown in a box of the end's own (the notices have
+// closed with the window).
+void sayFailedAtEnd(int32_t kind) {
+    std::string reason;
+    if (kind == kRecordNotMade)
+        reason = "its record could not be made";
+    else if (kind == kSaveHeld)
+        reason = "the saved progress there could not be read, and is kept as it is";
+    else if (kind == kFolderRemoved)
+        reason = "the data directory was removed";
+    else if (kind == kFolderIsAFile)
+        reason = reasonFor(ENOTDIR);
+    else
+        reason = reasonFor(kind == kNoReasonKnown ? 0 : kind);
+    report("the progress could not be saved in " + dataDirectory() + " as the program ended: " + reason +
+           "; the answers since the last save are lost");
+    ProgressNotice::Cause cause = ProgressNotice::causeOfFailedSave(kind);
+    if (kind == kSaveHeld) cause = ProgressNotice::Cause::Unreadable;
+    if (kind == kFolderRemoved) cause = ProgressNotice::Cause::NotSaved;
+    if (kind == kFolderIsAFile) cause = ProgressNotice::Cause::FolderIsFile;
+    if (platform::Host* host = platform::currentHost()) host->showEndNotice(ProgressNotice::textAtEnd(cause));
+}
+
 // Waits, while the program runs, until the files a start found written moments ago have settled, or
 // until one is written again: that one is being written, and a new reading sees what became of it.
 void waitToSettle(long long settlesInNs, const JavaPtr<JArray<JavaPtr<String>>>& files) {
@@ -273,6 +313,7 @@ JavaPtr<JArray<JavaPtr<JArray<bool>>>> HookCanvas::readBoolBoolArray(const DataI
 }
 
 void HookCanvas::saveData() {
+    SaveUnderWay underWay;
     JavaPtr<ByteArray> record;
     try {
         JavaPtr<ByteArrayOutputStream> bytes = jnew<ByteArrayOutputStream>();
@@ -392,7 +433,11 @@ void HookCanvas::saveData() {
                         reasonFor(last_store_read_error) + (gone ? ")" : ") and is kept as it is"));
                 return;
             }
-            if (reloaded) return;
+            if (reloaded) {
+                // The game is now what the store holds.
+                underWay.confirm();
+                return;
+            }
             // Held, and now not there: whatever held it is gone, and nothing is left to keep.
             if (!removed && last_store_read == StoreRead::Missing) notThere = true;
         }
@@ -401,6 +446,7 @@ void HookCanvas::saveData() {
         // Saving never fails outward; a failed write leaves the store as it was, and since every save
         // writes the whole record, the next one makes up for it.
         if (!progress_store_damaged && setRecordStoreData(record, 0)) {
+            underWay.confirm();
             const bool anew = (removed || notThere) && last_store_read == StoreRead::Missing;
             if (anew)
                 report("the saved progress in " + dataDirectory() +
@@ -448,6 +494,11 @@ void HookCanvas::saidSavedAgain(bool line) {
 }
 
 void HookCanvas::reportSaveFailure(int32_t kind, const std::string& text) {
+    platform::Host* host = platform::currentHost();
+    if (_destroyRequested.load() || (host != nullptr && host->ending())) {
+        sayFailedAtEnd(kind);
+        return;
+    }
     ProgressNotice::Cause cause = ProgressNotice::causeOfFailedSave(kind);
     if (kind == kSaveHeld) cause = ProgressNotice::Cause::Unreadable;
     if (kind == kFolderRemoved) cause = ProgressNotice::Cause::NotSaved;

@@ -75,6 +75,22 @@ std::string ProgressNotice::text(Cause cause, const std::string& dataFolder, con
     return {};
 }
 
+std::string ProgressNotice::textAtEnd(Cause cause) {
+    const std::string lost = "Quill could not save your last answers as it closed";
+    switch (cause) {
+        case Cause::ReadOnly:
+            return lost + ": the folder it keeps your progress in cannot be written to.";
+        case Cause::Full:
+            return lost + ": the disk is full. Free some space before you play again.";
+        case Cause::FolderIsFile:
+            return lost + ": the folder it keeps your progress in has been replaced by a file.";
+        case Cause::Unreadable:
+            return lost + ": your saved progress could not be read, and it is kept as it was.";
+        default:
+            return lost + ".";
+    }
+}
+
 ProgressNotice::Cause ProgressNotice::causeOfFailedSave(int error) {
     switch (error) {
         case EROFS:

@@ -32,6 +32,9 @@ public:
     // names none.
     static std::string text(Cause cause, const std::string& dataFolder = {}, const std::string& file = {},
                             const std::string& keptAs = {});
+    // What the player is told of a save that failed as the program ended, by the save's cause: no save
+    // comes after it, and the game has gone.
+    static std::string textAtEnd(Cause cause);
     // The cause of a failed save from the errno of the call that failed (0 or negative: none known).
     static Cause causeOfFailedSave(int error);
 };

@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "graphics/BitmapFontSystem.h"
@@ -17,6 +18,7 @@
 #include "library/Thread.h"
 #include "library/ThreadImp.h"
 #include "media/Manager.h"
+#include "platform/files/SavesAtStake.h"
 #include "rms/RecordStore.h"
 #include "runtime/String.h"
 #include "runtime/Throwable.h"
@@ -275,9 +277,10 @@ void* startapp_thread(void*) {
     const auto waitEnds = std::chrono::steady_clock::now() + kPaintingThreadsWait;
     if (!waitForMIDletStart(kPaintingThreadsWait)) {
         startLeftRunning.store(true);
-        std::fprintf(stderr,
-                     "quill: the application's start did not return within %lld ms; its statics are kept\n",
-                     static_cast<long long>(kPaintingThreadsWait.count()));
+        const std::string line = platform::SavesAtStake::cutShortLine(
+            "the application's start did not return within " + std::to_string(kPaintingThreadsWait.count()) +
+            " ms; its statics are kept");
+        std::fprintf(stderr, "quill: %s\n", line.c_str());
     } else if (PaintingThreads::waitForOthers(std::max(std::chrono::milliseconds(0),
                                                        std::chrono::duration_cast<std::chrono::milliseconds>(
                                                            waitEnds - std::chrono::steady_clock::now())))) {
@@ -287,9 +290,11 @@ void* startapp_thread(void*) {
     } else {
         // Freeing under a thread that still draws would corrupt memory; the process ends soon anyway.
         paintersLeftRunning.store(true);
-        std::fprintf(
-            stderr, "quill: a painting thread did not end within %lld ms; its statics and buffers are kept\n",
-            static_cast<long long>(kPaintingThreadsWait.count()));
+        // A save held in a call of the canvas's thread is cut with it.
+        const std::string line = platform::SavesAtStake::cutShortLine(
+            "a painting thread did not end within " + std::to_string(kPaintingThreadsWait.count()) +
+            " ms; its statics and buffers are kept");
+        std::fprintf(stderr, "quill: %s\n", line.c_str());
     }
     phase.store(TickerPhase::finished);
     if (auto callback = finishedCallback.load()) callback();

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "library/File.h"
 #include "platform/device/DeviceNatives.h"
 #include "platform/files/FileSystemPaths.h"
+#include "platform/files/SavesAtStake.h"
 #include "sensor/TiltFeed.h"
 #include "shell/Display.h"
 #include "shell/EntryFunctions.h"
@@ -199,8 +201,9 @@ void xyzApp::terminating() {
             finished = m_finishedSignal.wait_until(lock, giveUp, [this] { return m_finished; });
         }
         if (!finished) {
-            std::fprintf(stderr, "quill: the application did not finish within %lld ms\n",
-                         static_cast<long long>(limit.count()));
+            const std::string line = platform::SavesAtStake::cutShortLine(
+                "the application did not finish within " + std::to_string(limit.count()) + " ms");
+            std::fprintf(stderr, "quill: %s\n", line.c_str());
             m_host.quit(kExitTearDownTimedOut);
         }
     });

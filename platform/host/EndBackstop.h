@@ -16,6 +16,10 @@ public:
     static void endBegun();
     // The program was asked to end with this status, its line said by the one asking.
     static void quitAsked(int status);
+    // Whether an end has come.
+    static bool begun();
+    // What is left of the limit from the first end (all of it before one came); -1 when not watching.
+    static long long millisecondsLeft();
 };
 
 }  // namespace platform

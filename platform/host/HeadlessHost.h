@@ -60,6 +60,7 @@ public:
     void showNotice(const std::string& message) override;
     // Recorded as well, and as the topic's standing notice (see noticeOn).
     void replaceNotice(const std::string& topic, const std::string& message) override;
+    bool ending() const override { return terminationRequested(); }
 
     // Waiting, from any thread but the main thread. Each answers whether the condition came true
     // within the limit; all give up at once when the loop has ended.

@@ -101,6 +101,14 @@ public:
     virtual void replaceNotice(const std::string& /*topic*/, const std::string& message) {
         showNotice(message);
     }
+    // Any thread: the program has been asked to end (its window closed, a signal); true from before the
+    // window goes, so that what fails from then on is said as part of the end.
+    virtual bool ending() const { return false; }
+    // Any thread, once the program is ending (its window closed, a signal to end): what the player must
+    // still learn of that end (the last answers not saved), already on stderr. A host with a window shows
+    // it in a box of its own, which the program's end waits for until the player closes it or the one
+    // limit from the first end has nearly run out.
+    virtual void showEndNotice(const std::string&) {}
 };
 
 // The host the shell uses; null until the program (or a test) installs one.

@@ -45,6 +45,9 @@ constexpr long long kEndGraceMs = 3000;
 constexpr int kUnrungWaitMs = 10;
 // Points one notch of the mouse wheel moves the content: a short drag.
 constexpr int kWheelNotchPoints = 24;
+// What is kept of the one limit from the first end when the end's boxes stop being waited for: the
+// program's own exit, with its buffers freed, fits in it however loaded the machine.
+constexpr long long kEndNoticeMarginMs = 1500;
 // What a window with no picture yet shows behind a failure's box: plainly not a screen gone black.
 constexpr Uint8 kPlainBackground[3] = {0x3C, 0x46, 0x55};
 
@@ -398,6 +401,7 @@ int Sdl2Host::run(HostEvents& events) {
     m_events = nullptr;
     // The notices still up go with the program.
     closeNotices();
+    waitForEndNotices();
     std::string failure;
     {
         std::lock_guard<std::mutex> guard(m_failureLock);
@@ -488,6 +492,7 @@ void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int error
 
 void Sdl2Host::windowDestroyed() {
     if (m_windowDestroyed.exchange(true)) return;
+    m_ending = true;
     EndBackstop::endBegun();
     m_boxParent = 0;
     std::fprintf(stderr, "quill: the window was destroyed by another program; the program ends\n");
@@ -523,6 +528,7 @@ bool Sdl2Host::destroyNoticeQueued() {
 }
 
 void Sdl2Host::endAsThePlayerAsked() {
+    m_ending = true;
     // The window goes before the application is told, whose destroy may wait on a call of its own; a
     // display lost while it goes tells the application itself.
     if (!m_inputClosed) {
@@ -549,6 +555,7 @@ void Sdl2Host::endForGoneWindow() {
 void Sdl2Host::tellTerminating() {
     // Marked as the call begins: a display lost inside it must not tell the application again.
     if (m_events == nullptr || m_terminating) return;
+    m_ending = true;
     EndBackstop::endBegun();
     m_terminating = true;
     m_events->terminating();
@@ -1013,6 +1020,36 @@ void Sdl2Host::replaceNotice(const std::string& topic, const std::string& messag
     auto box = std::make_unique<MessageBoxProcess>();
     if (box->start(MessageBoxProcess::Kind::Information, m_options.title, message, m_boxParent.load()))
         m_noticeBoxes.push_back({topic, std::move(box)});
+}
+
+void Sdl2Host::showEndNotice(const std::string& message) {
+    std::lock_guard<std::mutex> guard(m_endNoticeLock);
+    if (m_endNoticesOver || m_displayLost || m_invisibleDriver) return;
+    auto box = std::make_unique<MessageBoxProcess>();
+    if (box->start(MessageBoxProcess::Kind::Error, m_options.title, message))
+        m_endBoxes.push_back(std::move(box));
+}
+
+void Sdl2Host::waitForEndNotices() {
+    std::vector<std::unique_ptr<MessageBoxProcess>> boxes;
+    {
+        std::lock_guard<std::mutex> guard(m_endNoticeLock);
+        m_endNoticesOver = true;
+        boxes.swap(m_endBoxes);
+    }
+    bool stopped = m_window->lostDisplay;
+    for (const std::unique_ptr<MessageBoxProcess>& box : boxes) {
+        box->waitUntilClosed([this, &stopped] {
+            const long long left = EndBackstop::millisecondsLeft();
+            // Another end signal: the player wants the program gone now.
+            if (m_endAsked.exchange(false)) stopped = true;
+            if (stopped || left < kEndNoticeMarginMs) return true;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 100) == 0) return false;
+            stopped = event.type == SDL_QUIT;
+            return stopped;
+        });
+    }
 }
 
 void Sdl2Host::vibrate(int) {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/EndBackstop.h"
 #include "platform/host/FrameMailbox.h"
 #include "platform/host/Host.h"
 #include "platform/host/MainTaskQueue.h"
@@ -84,6 +85,12 @@ public:
     // window. Any thread, from the window's open on: one asked before the loop runs, or while it is held
     // in a call, is acted on at its next turn.
     void terminate();
+    // Shown at once in a message box standing alone (the window has gone by then), which the loop's end
+    // waits for: until the player closes it, an end signal comes, or the one limit from the first end
+    // has nearly run out. None without a display to show it on.
+    void showEndNotice(const std::string& message) override;
+    // From the signal too, before the loop has taken it.
+    bool ending() const override { return m_ending.load() || EndBackstop::begun(); }
 
     // Main thread, from Xlib's handler of a lost connection: the display has gone. Runs the
     // application's tear-down as a close of the window does, without touching the display, and ends
@@ -165,6 +172,8 @@ private:
     // already gone is left alone.
     void hideWindow();
     void closeNotices();
+    // Main thread, after the loop: waits for the end's boxes as showEndNotice says, then ends them.
+    void waitForEndNotices();
 
     const Sdl2HostOptions m_options;
     std::unique_ptr<Window> m_window;
@@ -213,6 +222,9 @@ private:
     };
     std::vector<NoticeBox> m_noticeBoxes;
     bool m_noticesClosed = false;
+    std::mutex m_endNoticeLock;  // guards the two below
+    std::vector<std::unique_ptr<MessageBoxProcess>> m_endBoxes;
+    bool m_endNoticesOver = false;
     // The X window the boxes are kept above; 0 without one, and once the window is hidden.
     std::atomic<unsigned long> m_boxParent{0};
     // The game's X window, kept after it is hidden: a failed request on it means another program destroyed
@@ -229,6 +241,7 @@ private:
     std::atomic<bool> m_pictureRefused{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};
+    std::atomic<bool> m_ending{false};
     // Main thread only.
     HostEvents* m_events = nullptr;
     // No input reaches the application: the player or a signal asked to end, or the window is gone.
