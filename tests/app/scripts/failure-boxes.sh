@@ -60,18 +60,21 @@ check() {
         tries=$((tries + 1))
         [ -z "$connected" ] && sleep 0.1
     done
-    # And it is drawn: its window is on the display, named as the program (standing alone, without the
-    # game window's class, or, while the game window is up, that window's dialog).
+    # And it is drawn: its window is on the display, named as the program, standing alone (without the
+    # game window's class) or, while the game window is up, transient for that window. Not for the root
+    # window: the windowing library makes the game window itself transient for the root, and that window
+    # is up long before the box's. Two minutes: the box draws in seconds, some tens under heavy load.
     drawn=
-    tries=0
-    while [ -n "$box" ] && [ -z "$drawn" ] && kill -0 "$box" 2>/dev/null && [ $tries -lt 600 ]; do
+    limit=$(($(date +%s) + 120))
+    while [ -n "$box" ] && [ -z "$drawn" ] && kill -0 "$box" 2>/dev/null && [ "$(date +%s)" -lt $limit ]; do
         windows=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null | grep -F '"Quill": (')
-        drawn=$(printf '%s\n' "$windows" | grep -F '"Quill": ()')
-        for window in $(printf '%s\n' "$windows" | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
-            DISPLAY=:$n timeout 30 xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && drawn=$window
+        quills=$(printf '%s\n' "$windows" | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p')
+        drawn=$(printf '%s\n' "$windows" | sed -n 's/^ *\(0x[0-9a-f]*\) "Quill": ().*/\1/p' | head -1)
+        for window in $quills; do
+            over=$(DISPLAY=:$n timeout 30 xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+            [ -n "$over" ] && printf '%s\n' $quills | grep -qx "$over" && drawn=$window
         done
-        tries=$((tries + 1))
-        [ -z "$drawn" ] && sleep 0.1
+        [ -z "$drawn" ] && sleep 0.2
     done
     if [ -n "$box" ] && [ -z "$drawn" ]; then
         echo "FAIL $name: the box's window never showed ($([ -n "$connected" ] && echo "its connection taken" || echo "no connection of the box's taken"))"
