@@ -1,6 +1,7 @@
 // RecordStore's one-pass reading of the data directory: every file that could be a store read once,
 // whole, so that a caller decides what a store holds from one picture of it, and can take a second
 // picture to see whether what it found damaged stays so.
+#include <sys/stat.h>
 #include <time.h>
 #include <algorithm>
 #include <climits>
@@ -173,13 +174,33 @@ void RecordStore::removeSaveLeftovers(const JavaPtr<String>& storeName, bool sto
         return;
     }
     // No store of the name: what a save or a creation of it left is older than what was removed,
-    // and never the store.
+    // and never the store. A store file name held by a folder or another non-file is no removal
+    // (another program put it there): what a save left may then be the only copy of the progress,
+    // and it is moved aside, never removed. A store object's kept file is that store's to judge.
     FileSystem* files = FileSystem::getFileSystem();
     JavaPtr<StringArray> names;
     if (!files->listFilenames(names)) return;
+    bool nameHeld = false;
+    for (const JavaPtr<String>& candidate : *names) {
+        if (!isNumberedName(candidate, kStoreFilePrefix)) continue;
+        JavaPtr<File> file = jnew<File>(candidate);
+        struct stat status {};
+        nameHeld = nameHeld || !file->hasUsablePath() ||
+                   platform::fileOperations().lstat(file->path->val(), &status) != 0 ||
+                   !S_ISREG(status.st_mode);
+    }
     for (const JavaPtr<String>& candidate : *names) {
         JavaPtr<String> carried;
-        if (isLeftoverOf(candidate, storeName, carried)) files->deleteFile(candidate);
+        if (keptByAStore(candidate) || !isLeftoverOf(candidate, storeName, carried)) continue;
+        if (!nameHeld || carried->length() == 0) {
+            files->deleteFile(candidate);
+            continue;
+        }
+        try {
+            moveAside(candidate, ".older");
+        } catch (RecordStoreException&) {
+            // Left under its name for the next reading.
+        }
     }
 }
 
