@@ -198,6 +198,9 @@ public:
         // With Damaged, those of files that are no store at all (neither the magic, as far as they
         // reach, nor a name of ownNames where a header puts it): another program's files, not damage.
         JavaPtr<StringArray> notStores;
+        // With Missing, the store file names held by a folder or another non-file: a store may have
+        // stood there.
+        JavaPtr<StringArray> notFiles;
         // With Unreadable or Changed, the errno of the call that failed (or a code of
         // platform/files/FileOperations.h), 0 when none is known: kStillWritten when a file's time
         // moved between the two readings, kJustWritten or kDatedAhead when they agree on files
@@ -444,6 +447,8 @@ private:
     // After a reading found the store (storeRead) or found none: removes what saves and creations of
     // it left, which no start reads as the store and no one else needs.
     static void removeSaveLeftovers(const JavaPtr<::java::lang::String>& storeName, bool storeRead);
+    // The store file names among names that hold a folder or another non-file (or cannot be looked at).
+    static JavaPtr<StringArray> storeNamesHeldByNonFiles(const JavaPtr<StringArray>& names);
     // Whether candidate is a file a save or a creation of the store storeName left: under a save's or a
     // creation's name, readable, and carrying that name (carried) or none at all.
     static bool isLeftoverOf(const JavaPtr<::java::lang::String>& candidate,

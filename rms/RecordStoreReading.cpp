@@ -180,15 +180,7 @@ void RecordStore::removeSaveLeftovers(const JavaPtr<String>& storeName, bool sto
     FileSystem* files = FileSystem::getFileSystem();
     JavaPtr<StringArray> names;
     if (!files->listFilenames(names)) return;
-    bool nameHeld = false;
-    for (const JavaPtr<String>& candidate : *names) {
-        if (!isNumberedName(candidate, kStoreFilePrefix)) continue;
-        JavaPtr<File> file = jnew<File>(candidate);
-        struct stat status {};
-        nameHeld = nameHeld || !file->hasUsablePath() ||
-                   platform::fileOperations().lstat(file->path->val(), &status) != 0 ||
-                   !S_ISREG(status.st_mode);
-    }
+    const bool nameHeld = storeNamesHeldByNonFiles(names)->length > 0;
     for (const JavaPtr<String>& candidate : *names) {
         JavaPtr<String> carried;
         if (keptByAStore(candidate) || !isLeftoverOf(candidate, storeName, carried)) continue;
@@ -202,6 +194,19 @@ void RecordStore::removeSaveLeftovers(const JavaPtr<String>& storeName, bool sto
             // Left under its name for the next reading.
         }
     }
+}
+
+JavaPtr<RecordStore::StringArray> RecordStore::storeNamesHeldByNonFiles(const JavaPtr<StringArray>& names) {
+    JavaPtr<StringArray> held = jnew<StringArray>(0);
+    for (const JavaPtr<String>& candidate : *names) {
+        if (!isNumberedName(candidate, kStoreFilePrefix)) continue;
+        JavaPtr<File> file = jnew<File>(candidate);
+        struct stat status {};
+        if (!file->hasUsablePath() || platform::fileOperations().lstat(file->path->val(), &status) != 0 ||
+            !S_ISREG(status.st_mode))
+            held->append(candidate);
+    }
+    return held;
 }
 
 bool RecordStore::isLeftoverOf(const JavaPtr<String>& candidate, const JavaPtr<String>& storeName,
@@ -453,6 +458,7 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
     decision.duplicates = jnew<StringArray>(0);
     decision.damagedCopies = jnew<StringArray>(0);
     decision.notStores = jnew<StringArray>(0);
+    decision.notFiles = jnew<StringArray>(0);
     platform::takeLastFileFailure();
     try {
         // Everything is decided from one reading. Damage, an empty file, no store at all or a store of
@@ -493,6 +499,11 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
         if (decision.found == Found::Missing || decision.found == Found::Empty ||
             decision.found == Found::Damaged)
             registerStoreMissing(storeName);
+        if (decision.found == Found::Missing) {
+            JavaPtr<StringArray> names;
+            if (FileSystem::getFileSystem()->listFilenames(names))
+                decision.notFiles = storeNamesHeldByNonFiles(names);
+        }
         if (decision.found == Found::Read || decision.found == Found::Missing)
             removeSaveLeftovers(storeName, decision.found == Found::Read);
     } catch (java::lang::Exception&) {

@@ -148,6 +148,18 @@ judge() {
         [ "$mode" = 700 ] || problems="$problems; the folder made again has mode $mode"
     fi
     if [ -z "$shown" ]; then
+        # A store file another program replaced by a folder after the session's last save: said by the
+        # next start.
+        found_said=$(grep '^quill: the saved progress in .* was not found: .* is not a file' "$run/check.err" 2> /dev/null | head -1)
+        [ -z "$found_said" ] || shown="not found, said at the next start: $found_said"
+    fi
+    # A folder in the store file's place takes none of the answers the session saved before it: the
+    # session's saving stopping says nothing of those.
+    if [ -z "$shown" ] && [ "${part#store-folder}" != "$part" ]; then
+        problems="$problems; answers lost (ended with $right right, $wrong wrong, not found next)"
+        shown="not found"
+    fi
+    if [ -z "$shown" ]; then
         # Said lost: the last thing the session said of its saves is that they failed.
         last=$(printf '%s\n' "$said" | grep -E 'not saved|could not be saved|saved again|written anew|read now' | tail -1)
         case $last in
