@@ -991,6 +991,8 @@ public:
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_files;
     // With Damaged, those of the files that are no store at all (another program's, not damage).
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_not_stores;
+    // With StoreRead::Missing, the store file names that a folder or another non-file holds.
+    JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_not_files;
     // With Read, the files of the same store found beside the one read, to be kept aside: written
     // earlier, holding the same bytes, and damaged.
     JavaPtr<JArray<JavaPtr<::java::lang::String>>> last_store_read_older;

@@ -198,6 +198,7 @@ JavaPtr<HookCanvas::RecordList> HookCanvas::accessRecordStoreRead(int32_t store)
     last_store_read_error = decision.error;
     last_store_read_files = decision.files;
     last_store_read_not_stores = decision.notStores;
+    last_store_read_not_files = decision.notFiles;
     last_store_read_older = decision.older;
     last_store_read_duplicates = decision.duplicates;
     last_store_read_damaged_copies = decision.damagedCopies;

@@ -754,6 +754,15 @@ void HookCanvas::loadSavedData() {
         if (!platform::FileRetryBudget::waitBeforeRetry(wait)) break;
         outcome = readProgressStore(data, true);
     }
+    // A folder (or another non-file) under a store file's name is no removal by the player: the
+    // progress that stood there is gone, and that is said.
+    for (int32_t i = 0;
+         outcome == StoreRead::Missing && last_store_read_not_files && i < last_store_read_not_files->length;
+         ++i)
+        report("the saved progress in " + dataDirectory() + " was not found: " + dataDirectory() + "/" +
+               last_store_read_not_files->data[i]->val() +
+               " is not a file (a folder or another program's); the game starts afresh, and the next save "
+               "writes it to a file of its own");
     if (outcome == StoreRead::Unreadable && dataFolderRemoved()) {
         // Removed as the game started: nothing is left to keep or to read again. The first save makes
         // the folder again and writes the game anew.

@@ -112,8 +112,11 @@ RecordStore::FoundRecord RecordStore::locateRecord(int recordID, JavaPtr<JArray<
     FoundRecord found;
     bool opened = false;
     JavaPtr<JArray<signed char>> bytes = readImage(opened);
-    // A store file that cannot be read says nothing about the record.
-    if (!opened) throw RecordStoreException();
+    // A store file that cannot be read says nothing about the record; one gone says so.
+    if (!opened) {
+        noteNonFileInPlace();
+        throw RecordStoreException();
+    }
     bool present = false;
     if (bytes) {
         present = findRecordIn(*bytes, recordID, found);
@@ -170,7 +173,10 @@ JavaPtr<JArray<int>> RecordStore::getRecordIDsLocked() {
     bool opened = false;
     JavaPtr<JArray<signed char>> image = readImage(opened);
     // Not an empty store: a store whose file cannot be read has no answer.
-    if (!opened) throw RecordStoreException();
+    if (!opened) {
+        noteNonFileInPlace();
+        throw RecordStoreException();
+    }
     if (image) {
         if (!formatIsWritable()) return ids;
         // Counted first, so that the list is made in one block rather than grown one id at a time.

@@ -198,6 +198,9 @@ public:
         // With Damaged, those of files that are no store at all (neither the magic, as far as they
         // reach, nor a name of ownNames where a header puts it): another program's files, not damage.
         JavaPtr<StringArray> notStores;
+        // With Missing, the store file names held by a folder or another non-file: a store may have
+        // stood there.
+        JavaPtr<StringArray> notFiles;
         // With Unreadable or Changed, the errno of the call that failed (or a code of
         // platform/files/FileOperations.h), 0 when none is known: kStillWritten when a file's time
         // moved between the two readings, kJustWritten or kDatedAhead when they agree on files
@@ -215,7 +218,8 @@ public:
     // writes its stores under; a store file carrying none of them, or whose header fails, is damage.
     static StoreDecision decideStore(const JavaPtr<::java::lang::String>& storeName,
                                      const std::vector<JavaPtr<::java::lang::String>>& ownNames);
-    // Whether the file the store object of that name lives in is gone (removed, or its folder), so
+    // Whether the file the store object of that name lives in is gone (removed, a folder made in its
+    // place, or its folder), so
     // that its changes fail with ENOENT; false when there is no such object or it cannot be told.
     static bool storeFileRemoved(const JavaPtr<::java::lang::String>& storeName);
     // Moves a store file an earlier reading found older than another of its store to the file name and
@@ -371,11 +375,25 @@ private:
     // Removes the kept file, if it is still the one kept; the store keeps none after, unless the removal
     // failed (keptName then stays set, for the next try).
     void dropKeptFile();
+    // Whether the store's file, read again now, is the one this store last read or wrote.
+    bool fileReadsBackAsLastSeen() const;
+    // The store's file went or was replaced: its kept file is removed if that file reads back as last
+    // seen after all, else held as olderName, never written over, until the store is done with it.
+    void supersedeKeptFile();
+    // The store is done with its kept files (the program's end, the store leaving the registry): each is
+    // removed only while the store's file reads back as last seen (olderName only once a save has been
+    // made lasting since), else, still the very file kept, moved aside under its name and ".older". The
+    // store keeps none after, unless a removal failed. Whether the store's file read back.
+    bool letGoOfKeptFile();
+    // Moves the file aside as ".older" while it is still the file stamped; otherwise leaves it be.
+    void setAsideUnlessChanged(const JavaPtr<::java::lang::String>& file, const platform::FileStamp& stamp);
+    // Notes ENOENT when a folder or another non-file stands under the store's file name.
+    void noteNonFileInPlace() const;
     // Removes the kept file and what a removal that failed this run left; false when one may remain.
     bool removeOwnLeftovers();
     // Whether nothing stands under the name in the data directory now (a failed look is no answer).
     static bool nameIsFree(const JavaPtr<::java::lang::String>& storeFile);
-    // Whether nothing stands under the store's file name now.
+    // Whether no file stands under the store's file name now: nothing, or a folder or other non-file.
     bool fileIsGone() const;
     // A change refused because the store file went: no other program's file, just none.
     bool refuseForRemovedFile();
@@ -429,6 +447,8 @@ private:
     // After a reading found the store (storeRead) or found none: removes what saves and creations of
     // it left, which no start reads as the store and no one else needs.
     static void removeSaveLeftovers(const JavaPtr<::java::lang::String>& storeName, bool storeRead);
+    // The store file names among names that hold a folder or another non-file (or cannot be looked at).
+    static JavaPtr<StringArray> storeNamesHeldByNonFiles(const JavaPtr<StringArray>& names);
     // Whether candidate is a file a save or a creation of the store storeName left: under a save's or a
     // creation's name, readable, and carrying that name (carried) or none at all.
     static bool isLeftoverOf(const JavaPtr<::java::lang::String>& candidate,
@@ -497,6 +517,11 @@ private:
     // reads it as the store, and the program's end removes it.
     JavaPtr<::java::lang::String> keptName;
     platform::FileStamp keptStamp;
+    // A kept file from before the store's file went or was replaced (supersedeKeptFile), and whether a
+    // save was made lasting since.
+    JavaPtr<::java::lang::String> olderName;
+    platform::FileStamp olderStamp;
+    bool wroteSinceOlder = false;
     void noteOwnLeftover() { leftoversMayExist = ownLeftoverMayExist = true; }
 
     static void lockDataDirectory();

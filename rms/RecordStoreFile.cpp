@@ -1,5 +1,7 @@
 // RecordStore's work on its file: the record checksums, creating a store file and reading its header,
 // the walk over the record chunks, and the whole-file rewrite every change goes through.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -544,6 +546,7 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
     s.fileStamp = write.standing.known ? write.standing : stampOfStoreFile(write.target);
     s.written = std::move(write.pieces);
     s.fileDigestKnown = static_cast<bool>(read.image);
+    s.wroteSinceOlder = s.wroteSinceOlder || durable;
     if (!write.target->equals(s.fileName)) {
         // The regular file now shadows the temporary one; a removal that fails leaves it harmless.
         files->deleteFile(s.fileName);
@@ -555,13 +558,13 @@ RecordStore::Rewrite RecordStore::replaceRSFileChunkLocked(RecordStore& s, int o
 bool RecordStore::readForSave(JavaPtr<JArray<signed char>> image, SaveRead& read) {
     bool opened = true;
     if (!image) image = readImage(opened);
-    // A store whose file went or changed keeps no older version of itself beside it.
+    // The kept file stays: with the store's file gone or changed, it may be the only copy of the
+    // progress there is. What becomes of it is decided once the store knows its file again.
     if (!opened) {
-        dropKeptFile();
+        noteNonFileInPlace();
         return false;
     }
     if (!fileIsAsLastSeen(imageStamp, image.get())) {
-        dropKeptFile();
         replacedElsewhere = true;
         platform::noteFileFailure(platform::kStoreReplaced);
         return false;
@@ -750,6 +753,67 @@ JavaPtr<FileOutputStream> RecordStore::takeKeptFile(JavaPtr<String>& taken) {
     return out;
 }
 
+bool RecordStore::fileReadsBackAsLastSeen() const {
+    if (!fileName || !isValid) return false;
+    // A look that failed is asked once more: a passing fault must not leave the store's files doubled.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool opened = false;
+        const JavaPtr<JArray<signed char>> image = readImage(opened);
+        if (opened) return fileIsAsLastSeen(imageStamp, image.get());
+    }
+    return false;
+}
+
+void RecordStore::setAsideUnlessChanged(const JavaPtr<String>& file, const platform::FileStamp& stamp) {
+    // Another file under the name, or bytes written into it, are another program's: left as they are.
+    const platform::FileStamp now = stampOfStoreFile(file);
+    if (!now.known || !now.unwrittenSince(stamp)) return;
+    try {
+        moveAside(file, ".older");
+    } catch (RecordStoreException&) {
+        // Left under its own name: a start that reads the store judges it against what it read.
+        noteOwnLeftover();
+    }
+}
+
+void RecordStore::supersedeKeptFile() {
+    if (!keptName) return;
+    if (fileReadsBackAsLastSeen()) {
+        dropKeptFile();
+        return;
+    }
+    // The store's file went or was replaced: the previous version may be the only copy of the progress.
+    // It is never written over, and goes once a file of the store written since reads back.
+    if (olderName) setAsideUnlessChanged(olderName, olderStamp);
+    olderName = keptName;
+    olderStamp = keptStamp;
+    wroteSinceOlder = false;
+    keptName = nullptr;
+}
+
+bool RecordStore::letGoOfKeptFile() {
+    const bool holds =
+        (keptName || olderName) && !isDeleted && !replacedElsewhere && fileReadsBackAsLastSeen();
+    if (olderName) {
+        const platform::FileStamp now = stampOfStoreFile(olderName);
+        if (!holds || !wroteSinceOlder)
+            setAsideUnlessChanged(olderName, olderStamp);
+        else if (now.known && now.unwrittenSince(olderStamp) &&
+                 !FileSystem::getFileSystem()->deleteFile(olderName))
+            setAsideUnlessChanged(olderName, olderStamp);
+        olderName = nullptr;
+    }
+    if (!keptName) return holds;
+    if (holds) {
+        // A removal that failed is tried once more: nothing after this looks for the file again.
+        for (int attempt = 0; attempt < 2 && keptName; ++attempt) dropKeptFile();
+        return holds;
+    }
+    setAsideUnlessChanged(keptName, keptStamp);
+    keptName = nullptr;
+    return holds;
+}
+
 void RecordStore::dropKeptFile() {
     if (!keptName) return;
     // Only the very file kept, unwritten since, goes (a backup linked to it keeps its own name, and a
@@ -766,13 +830,11 @@ void RecordStore::dropKeptFile() {
 }
 
 bool RecordStore::removeOwnLeftovers() {
-    // A removal that failed is tried once more: nothing after this looks for the file again.
-    for (int attempt = 0; attempt < 2 && keptName; ++attempt) dropKeptFile();
+    // What this store left beside its file goes only while the file reads back as it last wrote it.
+    const bool holds = letGoOfKeptFile() || (!isDeleted && !replacedElsewhere && fileReadsBackAsLastSeen());
     if (keptName) return false;
     // A store whose file another program wrote since cannot tell its own leftovers from its copies.
-    if (!ownLeftoverMayExist || !isValid || isDeleted || replacedElsewhere || !fileName ||
-        !formatIsWritable())
-        return true;
+    if (!ownLeftoverMayExist || !holds || !formatIsWritable()) return true;
     return removeLeftoverTemporaries(nullptr);
 }
 
@@ -783,7 +845,20 @@ bool RecordStore::nameIsFree(const JavaPtr<String>& storeFile) {
 }
 
 bool RecordStore::fileIsGone() const {
-    return nameIsFree(fileName);
+    if (nameIsFree(fileName)) return true;
+    // A folder or anything else that is no file under the store's name: the file is gone all the same.
+    JavaPtr<File> file = fileName ? jnew<File>(fileName) : nullptr;
+    if (!file || !file->hasUsablePath()) return false;
+    struct stat status {};
+    return platform::fileOperations().stat(file->path->val(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+void RecordStore::noteNonFileInPlace() const {
+    // A missing file says so by its own failed call: the looks here leave that reason in place.
+    const int earlier = platform::takeLastFileFailure();
+    const bool nonFile = !nameIsFree(fileName) && fileIsGone();
+    platform::takeLastFileFailure();
+    if (nonFile || earlier != 0) platform::noteFileFailure(nonFile ? ENOENT : earlier);
 }
 
 bool RecordStore::refuseForRemovedFile() {
@@ -815,7 +890,9 @@ bool RecordStore::keptByAStore(const JavaPtr<String>& candidate) {
     // it leaves alone.
     for (int i = 0; i < numReferencedRecordStores; ++i) {
         const JavaPtr<RecordStore>* held = referencedRecordStores[i];
-        if (held != nullptr && (*held)->keptName && (*held)->keptName->equals(candidate)) return true;
+        if (held == nullptr) continue;
+        if ((*held)->keptName && (*held)->keptName->equals(candidate)) return true;
+        if ((*held)->olderName && (*held)->olderName->equals(candidate)) return true;
     }
     return false;
 }

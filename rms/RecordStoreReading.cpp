@@ -1,6 +1,7 @@
 // RecordStore's one-pass reading of the data directory: every file that could be a store read once,
 // whole, so that a caller decides what a store holds from one picture of it, and can take a second
 // picture to see whether what it found damaged stays so.
+#include <sys/stat.h>
 #include <time.h>
 #include <algorithm>
 #include <climits>
@@ -173,14 +174,39 @@ void RecordStore::removeSaveLeftovers(const JavaPtr<String>& storeName, bool sto
         return;
     }
     // No store of the name: what a save or a creation of it left is older than what was removed,
-    // and never the store.
+    // and never the store. A store file name held by a folder or another non-file is no removal
+    // (another program put it there): what a save left may then be the only copy of the progress,
+    // and it is moved aside, never removed. A store object's kept file is that store's to judge.
     FileSystem* files = FileSystem::getFileSystem();
     JavaPtr<StringArray> names;
     if (!files->listFilenames(names)) return;
+    const bool nameHeld = storeNamesHeldByNonFiles(names)->length > 0;
     for (const JavaPtr<String>& candidate : *names) {
         JavaPtr<String> carried;
-        if (isLeftoverOf(candidate, storeName, carried)) files->deleteFile(candidate);
+        if (keptByAStore(candidate) || !isLeftoverOf(candidate, storeName, carried)) continue;
+        if (!nameHeld || carried->length() == 0) {
+            files->deleteFile(candidate);
+            continue;
+        }
+        try {
+            moveAside(candidate, ".older");
+        } catch (RecordStoreException&) {
+            // Left under its name for the next reading.
+        }
     }
+}
+
+JavaPtr<RecordStore::StringArray> RecordStore::storeNamesHeldByNonFiles(const JavaPtr<StringArray>& names) {
+    JavaPtr<StringArray> held = jnew<StringArray>(0);
+    for (const JavaPtr<String>& candidate : *names) {
+        if (!isNumberedName(candidate, kStoreFilePrefix)) continue;
+        JavaPtr<File> file = jnew<File>(candidate);
+        struct stat status {};
+        if (!file->hasUsablePath() || platform::fileOperations().lstat(file->path->val(), &status) != 0 ||
+            !S_ISREG(status.st_mode))
+            held->append(candidate);
+    }
+    return held;
 }
 
 bool RecordStore::isLeftoverOf(const JavaPtr<String>& candidate, const JavaPtr<String>& storeName,
@@ -432,6 +458,7 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
     decision.duplicates = jnew<StringArray>(0);
     decision.damagedCopies = jnew<StringArray>(0);
     decision.notStores = jnew<StringArray>(0);
+    decision.notFiles = jnew<StringArray>(0);
     platform::takeLastFileFailure();
     try {
         // Everything is decided from one reading. Damage, an empty file, no store at all or a store of
@@ -472,6 +499,11 @@ RecordStore::StoreDecision RecordStore::decideStore(const JavaPtr<String>& store
         if (decision.found == Found::Missing || decision.found == Found::Empty ||
             decision.found == Found::Damaged)
             registerStoreMissing(storeName);
+        if (decision.found == Found::Missing) {
+            JavaPtr<StringArray> names;
+            if (FileSystem::getFileSystem()->listFilenames(names))
+                decision.notFiles = storeNamesHeldByNonFiles(names);
+        }
         if (decision.found == Found::Read || decision.found == Found::Missing)
             removeSaveLeftovers(storeName, decision.found == Found::Read);
     } catch (java::lang::Exception&) {

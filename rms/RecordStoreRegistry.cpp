@@ -228,7 +228,7 @@ void RecordStore::reloadAfterOutsideChange() {
         platform::noteFileFailure(platform::kStoreReplaced);
         throw RecordStoreException();
     }
-    dropKeptFile();
+    supersedeKeptFile();
     isValid = false;
     fileStamp = {};
     fileDigestKnown = false;
@@ -263,7 +263,7 @@ bool RecordStore::seenMissingLocked(const JavaPtr<String>& storeName, bool forge
 
 JavaPtr<RecordStore> RecordStore::dropReferencedSlot(int slot) {
     JavaPtr<RecordStore>* held = referencedRecordStores[slot];
-    (*held)->dropKeptFile();
+    (*held)->letGoOfKeptFile();
     (*held)->isDeleted = true;
     JavaPtr<RecordStore> dropped = *held;
     referencedRecordStores[slot] = nullptr;

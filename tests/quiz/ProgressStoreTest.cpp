@@ -137,11 +137,15 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The files while the game runs, but for the one a save keeps for the next to write over (the
-    // store's previous version, which the end removes).
+    // The files while the game runs, but for those a save keeps (the store's previous version, for the
+    // next to write over, and one from before its file went, until a save has been made after it), which
+    // the end removes.
     std::vector<std::string> storeFilesButTheKept() const {
         std::vector<std::string> names = storeFiles();
-        std::erase(names, "rs_swap0");
+        std::erase_if(names, [](const std::string& name) {
+            return name.starts_with("rs_swap") && name.size() > 7 &&
+                   name.find_first_not_of("0123456789", 7) == std::string::npos;
+        });
         return names;
     }
     // The number of reads one clean start makes.
@@ -524,7 +528,10 @@ TEST_F(ProgressStore, AnEmptiedStoreIsSaidOnce) {
     EXPECT_EQ(canvas->level, 1);
     EXPECT_EQ(canvas->test_right, 1);
     EXPECT_EQ(fileBytes(store()), "");
-    EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_2"}));
+    // Emptied before the end, rs_1 left the store's previous version the only copy of the earlier
+    // progress: it is kept aside, never removed.
+    EXPECT_EQ(storeFiles(), (std::vector<std::string>{"rs_1", "rs_2", "rs_swap0.older"}));
+    EXPECT_NE(fileBytes(data() / "rs_swap0.older"), "");
 }
 
 // Damage and emptiness wait for a file written a moment ago, which may be a copy still under way, and

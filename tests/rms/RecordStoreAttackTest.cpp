@@ -39,43 +39,43 @@ protected:
     const std::string theirs = StoreFileBytes(u"s", 1, 40, 1000, 9).record(1, "theirs").bytes();
 };
 
-// The removal of the store's previous version (the file a save swapped out and kept) fails once, at the
-// save or at the next change, which finds another program's copy put back under the store's name and
-// refuses. That previous version is still the session's to remove: the end, or the next start, leaves
-// their copy alone in the folder, with nothing set aside that no one put there.
-TEST_F(RecordStoreAttack, AFailedRemovalThenAnotherProgramsCopyLeavesNothingBehind) {
-    for (const bool atTheRefusal : {false, true}) {
+// Another program's copy put back under the store's name after a save (its rename destroys the file that
+// save wrote), the removal of the store's earlier kept file failing at that save or not: the change after
+// is refused, and the store's previous version, swapped out and kept by the save, is now the only copy of
+// the session's progress. The end never removes it: it is set aside as ".older", and neither the end nor
+// the next start, which reads their copy, removes or reads it.
+TEST_F(RecordStoreAttack, AnotherProgramsCopyPutBackLeavesTheSessionsPreviousVersionAside) {
+    for (const bool removalFails : {false, true}) {
         for (const bool reopened : {false, true}) {
             SCOPED_TRACE(
-                std::string(atTheRefusal ? "the removal at the refusal fails"
-                                         : "the removal at the save fails") +
+                std::string(removalFails ? "the removal at the save fails" : "the removals work") +
                 (reopened ? ", the store opened again after the refusal" : ", the store closed at once"));
             JavaPtr<RecordStore> s = freshStoreOfTwo();
+            const std::string previous = storeFile("rs_1");
             {
                 testsupport::FileOperationFaults faults;
-                if (!atTheRefusal) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
+                if (removalFails) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
                 s->setRecord(1, byteArray("again"), 0, 5);
             }
-            ASSERT_EQ(files(), (std::vector<std::string>{"rs_1", "rs_swap0"}));
             writeStoreFile("theirs", theirs);
             std::filesystem::rename(storeDirectory() / "theirs", storeDirectory() / "rs_1");
-            {
-                testsupport::FileOperationFaults faults;
-                if (atTheRefusal) faults.failKindAt(testsupport::FileOperationFaults::Kind::Unlink, 0, EIO);
-                EXPECT_THROW(s->setRecord(1, byteArray("mine"), 0, 4), RecordStoreException);
-                if (atTheRefusal) {
-                    EXPECT_EQ(faults.failures(), 1) << "the removal did not fail";
-                }
-            }
+            EXPECT_THROW(s->setRecord(1, byteArray("mine"), 0, 4), RecordStoreException);
             s->closeRecordStore();
             if (reopened) {
                 s = open();
                 s->closeRecordStore();
             }
             RecordStore::tidyUp();
-            EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the end";
+            const std::vector<std::string> ended = files();
+            bool kept = false;
+            for (const std::string& name : ended) {
+                if (name == "rs_1") continue;
+                EXPECT_TRUE(name.ends_with(".older")) << name << " outlived the program";
+                kept = kept || storeFile(name) == previous;
+            }
+            EXPECT_TRUE(kept) << "the previous version was removed";
             EXPECT_EQ(start().found, RecordStore::Found::Read);
-            EXPECT_EQ(files(), std::vector<std::string>{"rs_1"}) << "after the next start";
+            EXPECT_EQ(files(), ended) << "after the next start";
             EXPECT_EQ(storeFile("rs_1"), theirs);
         }
     }

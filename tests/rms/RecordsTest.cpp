@@ -511,6 +511,8 @@ TEST_F(Records, AStoreLeftInATemporaryFileMovesToARegularName) {
 TEST_F(Records, AMissingOrCutStoreFileIsNeverRewritten) {
     JavaPtr<RecordStore> store = open();
     add(store, "x");
+    // The store's previous version, kept by the save: with rs_1 gone it is the only copy left, and stays.
+    const std::vector<std::string> kept = files();
     std::filesystem::remove(data() / "rs_1");
     // A file that cannot be read is not a store without records.
     for (const auto& attempt :
@@ -525,7 +527,8 @@ TEST_F(Records, AMissingOrCutStoreFileIsNeverRewritten) {
     }
     EXPECT_THROW(add(store, "y"), RecordStoreFullException);
     EXPECT_EQ(store->getNextRecordID(), 2);
-    EXPECT_TRUE(files().empty()) << "nothing was made from nothing";
+    EXPECT_EQ(files(), std::vector<std::string>(kept.begin() + 1, kept.end()))
+        << "nothing was made from nothing";
     writeStoreFile("rs_1", std::string("tssf\0\1", 6));
     // Another program's file, cut: the change is refused as one that met a changed store, not a full one.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -536,7 +539,9 @@ TEST_F(Records, AMissingOrCutStoreFileIsNeverRewritten) {
             EXPECT_STREQ(e.getClassTypeName(), RecordStoreException::TESLclassName);
         }
     }
-    EXPECT_EQ(files(), std::vector<std::string>{"rs_1"});
+    std::vector<std::string> expected{"rs_1"};
+    expected.insert(expected.end(), kept.begin() + 1, kept.end());
+    EXPECT_EQ(files(), expected);
     EXPECT_EQ(storeFile("rs_1"), std::string("tssf\0\1", 6));
 }
 

@@ -5,7 +5,9 @@
 // the count starts with the program. QUILL_CALLS_LOG, when set, gets a line per call counted ("N call
 // file") and "removed" once the folder is gone. QUILL_HOLD_ERRNO "EIO" fails every read of a store file
 // ("rs_" and a number), "EACCES" every open of one for reading, until the folder has been removed: a
-// store the start cannot read.
+// store the start cannot read. With QUILL_FOLDER_FOR naming a file of the folder ("rs_1"), the folder
+// stays and that file is replaced by an empty folder instead, as another program making a folder of
+// that name would ("replaced" in the log).
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -45,11 +47,31 @@ static int holdError(void) {
     return strcmp(hold, "EIO") == 0 ? EIO : strcmp(hold, "EACCES") == 0 ? EACCES : 0;
 }
 
+// The file named goes and an empty folder takes its name.
+static void replaceByFolder(const char* data, const char* file) {
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%s", data, file);
+    unlink(path);
+    mkdir(path, 0755);
+    const char* log = getenv("QUILL_CALLS_LOG");
+    FILE* out = log != NULL ? fopen(log, "a") : NULL;
+    if (out != NULL) {
+        fprintf(out, "replaced\n");
+        fclose(out);
+    }
+}
+
 // The folder and the files in it go (it holds no folders), as rm -r would.
 static void removeFolder(void) {
     const char* data = folder();
     if (data == NULL || __atomic_exchange_n(&removed, 1, __ATOMIC_SEQ_CST)) return;
     ++inShim;
+    const char* replaced = getenv("QUILL_FOLDER_FOR");
+    if (replaced != NULL) {
+        replaceByFolder(data, replaced);
+        --inShim;
+        return;
+    }
     DIR* listing = opendir(data);
     if (listing != NULL) {
         for (struct dirent* entry; (entry = readdir(listing)) != NULL;) {

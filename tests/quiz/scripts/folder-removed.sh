@@ -12,7 +12,12 @@
 #                between two saves, and before each file call of the second answer's save, which reads
 #                the store again;
 #   random       for each of the three starts, sessions with the folder removed before a file call drawn
-#                at random among all the session's calls (its start, its saves and its end).
+#                at random among all the session's calls (its start, its saves and its end);
+#   store-folder-saves
+#                the folder stays, and the store's file rs_1 is replaced by an empty folder (another
+#                program's) before each answer's save of the session, and before its end, one run each;
+#   store-folder-sweep
+#                the same before every file call of the session, from its start to its end.
 # Each run: the next start finds the game the session ended with (its own three answers, or the stored
 # progress it read again and the answers after that), or the session said its answers were not saved; the
 # folder the session made again is the player's alone (0700), and what the session said is true: the
@@ -54,6 +59,21 @@ session() {
 }
 session first > "$work/session-first.txt"
 session second > "$work/session-second.txt"
+# at MOMENT: the session with the mark right before answer MOMENT (1 to 3), or before its end (4).
+at() {
+    echo "wait-state MAIN_MENU"
+    echo "tap 159 200"
+    for answer in 1 2 3; do
+        echo "wait-state GAME_RUNNING"
+        [ "$1" != "$answer" ] || echo "snapshot arm.png"
+        echo "answer wrong"
+    done
+    echo "wait-state GAME_RUNNING"
+    [ "$1" != 4 ] || echo "snapshot arm.png"
+    echo "expect test-right 0"
+    echo "expect test-wrong 99"
+}
+for moment in 1 2 3 4; do at $moment > "$work/session-at-$moment.txt"; done
 
 # The returning player's folder, copied for each run.
 mkdir -p "$work/seed"
@@ -128,6 +148,18 @@ judge() {
         [ "$mode" = 700 ] || problems="$problems; the folder made again has mode $mode"
     fi
     if [ -z "$shown" ]; then
+        # A store file another program replaced by a folder after the session's last save: said by the
+        # next start.
+        found_said=$(grep '^quill: the saved progress in .* was not found: .* is not a file' "$run/check.err" 2> /dev/null | head -1)
+        [ -z "$found_said" ] || shown="not found, said at the next start: $found_said"
+    fi
+    # A folder in the store file's place takes none of the answers the session saved before it: the
+    # session's saving stopping says nothing of those.
+    if [ -z "$shown" ] && [ "${part#store-folder}" != "$part" ]; then
+        problems="$problems; answers lost (ended with $right right, $wrong wrong, not found next)"
+        shown="not found"
+    fi
+    if [ -z "$shown" ]; then
         # Said lost: the last thing the session said of its saves is that they failed.
         last=$(printf '%s\n' "$said" | grep -E 'not saved|could not be saved|saved again|written anew|read now' | tail -1)
         case $last in
@@ -196,6 +228,24 @@ case $part in
         while [ "$n" -le "$total" ]; do
             remove_at=$n case_run "held ($errno), removed before call $n of $total of a save" \
                 "$work/session-second.txt" QUILL_HOLD_ERRNO=$errno QUILL_REMOVE_AT=$n
+            n=$((n + 1))
+        done
+        ;;
+    store-folder-saves)
+        for moment in 1 2 3 4; do
+            what="rs_1 made a folder before answer $moment's save"
+            [ "$moment" != 4 ] || what="rs_1 made a folder before the end"
+            remove_at=0 case_run "$what" "$work/session-at-$moment.txt" QUILL_FOLDER_FOR=rs_1 QUILL_REMOVE_AT=0
+        done
+        ;;
+    store-folder-sweep)
+        total=$(count "$work/session-second.txt" QUILL_ARMED=1)
+        echo "a session makes $total file calls"
+        [ "$total" -gt 0 ] || { echo "FAIL: no call counted"; exit 1; }
+        n=1
+        while [ "$n" -le "$total" ]; do
+            remove_at=$n case_run "rs_1 made a folder before call $n of $total of the session" \
+                "$work/session-second.txt" QUILL_ARMED=1 QUILL_FOLDER_FOR=rs_1 QUILL_REMOVE_AT=$n
             n=$((n + 1))
         done
         ;;
