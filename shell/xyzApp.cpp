@@ -6,6 +6,7 @@
 #include "library/File.h"
 #include "platform/device/DeviceNatives.h"
 #include "platform/files/FileSystemPaths.h"
+#include "platform/host/EndBackstop.h"
 #include "sensor/TiltFeed.h"
 #include "shell/Display.h"
 #include "shell/EntryFunctions.h"
@@ -199,8 +200,8 @@ void xyzApp::terminating() {
             finished = m_finishedSignal.wait_until(lock, giveUp, [this] { return m_finished; });
         }
         if (!finished) {
-            std::fprintf(stderr, "quill: the application did not finish within %lld ms\n",
-                         static_cast<long long>(limit.count()));
+            // Said once, whether this watch or the host's backstop finds it first.
+            platform::EndBackstop::sayTimedOut(static_cast<long long>(limit.count()));
             m_host.quit(kExitTearDownTimedOut);
         }
     });

@@ -2,8 +2,10 @@
 
 #include <semaphore.h>
 #include <signal.h>
+#include <time.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +17,19 @@ namespace {
 sem_t endSeen;
 std::atomic<bool> started{false};
 std::atomic<bool> begun{false};
+// When the first end came, in CLOCK_MONOTONIC nanoseconds: the limit runs from there, not from when the
+// watching thread got to run.
+std::atomic<long long> begunAtNs{0};
 std::atomic<bool> quitWasAsked{false};
 std::atomic<int> askedStatus{0};
+std::atomic<bool> timedOutClaimed{false};
+std::atomic<bool> timedOutSaid{false};
 struct sigaction libraryHandlers[2];
 
 constexpr int kTimedOut = 2;
+// How long the backstop's line and the flush of what the program wrote may take before the process ends
+// without them: a terminal whose output is held, or a pipe nobody reads, would hold them for good.
+constexpr long long kLastWordsMs = 250;
 
 void noteSignal(int signal, siginfo_t* info, void* context) {
     EndBackstop::endBegun();
@@ -28,6 +38,27 @@ void noteSignal(int signal, siginfo_t* info, void* context) {
         next.sa_sigaction(signal, info, context);
     else if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN && next.sa_handler != nullptr)
         next.sa_handler(signal);
+}
+
+long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void sleepUntilNs(long long whenNs) {
+    const timespec when{static_cast<time_t>(whenNs / 1000000000LL), static_cast<long>(whenNs % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+    }
+}
+
+void waitForTheFirstEnd() {
+    while (sem_wait(&endSeen) != 0) {
+    }
+}
+
+int endingStatus() {
+    return quitWasAsked.load() ? askedStatus.load() : kTimedOut;
 }
 
 }  // namespace
@@ -43,33 +74,48 @@ void EndBackstop::start(long long limitMs, long long graceMs) {
         sigemptyset(&noted.sa_mask);
         sigaction(signal, &noted, &libraryHandlers[at++]);
     }
-    // Never joined: it ends the process, or the process ends around it.
+    // Never joined: they end the process, or the process ends around them. The second ends it without a
+    // word when the first is held in its line or its flush.
     std::thread([limitMs, graceMs] {
-        while (sem_wait(&endSeen) != 0) {
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(limitMs + graceMs));
-        const bool asked = quitWasAsked.load();
-        int status = askedStatus.load();
-        if (!asked) {
-            std::fprintf(stderr, "quill: the application did not finish within %lld ms\n", limitMs);
-            status = kTimedOut;
-        }
+        waitForTheFirstEnd();
+        sleepUntilNs(begunAtNs.load() + (limitMs + graceMs) * 1000000LL);
+        if (!quitWasAsked.load()) sayTimedOut(limitMs);
+        // A line the tear-down's watch has begun is let out before the process ends under it.
+        while (timedOutClaimed.load() && !timedOutSaid.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int status = endingStatus();
         std::fflush(nullptr);
         std::_Exit(status);
+    }).detach();
+    std::thread([limitMs, graceMs] {
+        waitForTheFirstEnd();
+        sleepUntilNs(begunAtNs.load() + (limitMs + graceMs + kLastWordsMs) * 1000000LL);
+        std::_Exit(endingStatus());
     }).detach();
 }
 
 void EndBackstop::endBegun() {
     if (!started.load()) return;
-    // Only the first end starts the limit; a lock-free flag and a semaphore are what a signal handler
-    // may touch.
-    if (!begun.exchange(true)) sem_post(&endSeen);
+    // Only the first end starts the limit; a lock-free flag, the clock and a semaphore are what a signal
+    // handler may touch.
+    if (begun.exchange(true)) return;
+    begunAtNs = monotonicNs();
+    // One for each watching thread.
+    sem_post(&endSeen);
+    sem_post(&endSeen);
 }
 
 void EndBackstop::quitAsked(int status) {
     if (quitWasAsked.load()) return;
     askedStatus = status;
     quitWasAsked = true;
+}
+
+bool EndBackstop::sayTimedOut(long long limitMs) {
+    if (timedOutClaimed.exchange(true)) return false;
+    std::fprintf(stderr, "quill: the application did not finish within %lld ms\n", limitMs);
+    timedOutSaid = true;
+    return true;
 }
 
 }  // namespace platform

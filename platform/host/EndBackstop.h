@@ -14,6 +14,9 @@ public:
     static void endBegun();
     // The program was asked to end with this status, its line said by the one asking.
     static void quitAsked(int status);
+    // Says that the application did not finish within the limit, once for the process whoever finds
+    // it (the tear-down's own watch or the backstop); false when it has been said.
+    static bool sayTimedOut(long long limitMs);
 };
 
 }  // namespace platform
