@@ -7,7 +7,7 @@
 #include "library/File.h"
 #include "platform/device/DeviceNatives.h"
 #include "platform/files/FileSystemPaths.h"
-#include "platform/files/SavesAtStake.h"
+#include "platform/host/EndBackstop.h"
 #include "sensor/TiltFeed.h"
 #include "shell/Display.h"
 #include "shell/EntryFunctions.h"
@@ -201,9 +201,8 @@ void xyzApp::terminating() {
             finished = m_finishedSignal.wait_until(lock, giveUp, [this] { return m_finished; });
         }
         if (!finished) {
-            const std::string line = platform::SavesAtStake::cutShortLine(
-                "the application did not finish within " + std::to_string(limit.count()) + " ms");
-            std::fprintf(stderr, "quill: %s\n", line.c_str());
+            // Said once, whether this watch or the host's backstop finds it first.
+            platform::EndBackstop::sayTimedOut(static_cast<long long>(limit.count()));
             m_host.quit(kExitTearDownTimedOut);
         }
     });

@@ -20,6 +20,9 @@ public:
     static bool begun();
     // What is left of the limit from the first end (all of it before one came); -1 when not watching.
     static long long millisecondsLeft();
+    // Says that the application did not finish within the limit, once for the process whoever finds
+    // it (the tear-down's own watch or the backstop); false when it has been said.
+    static bool sayTimedOut(long long limitMs);
 };
 
 }  // namespace platform

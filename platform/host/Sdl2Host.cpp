@@ -39,8 +39,10 @@ constexpr int kInvisibleRestWaitMs = 50;
 // refuses at once, so only one that stopped without going takes this long; one that goes on answers
 // within it however loaded the machine.
 constexpr int kDisplayProbeLimitMs = 10000;
-// What the process is given past the one limit to end by itself before the host ends it.
-constexpr long long kEndGraceMs = 3000;
+// What the process is given past the one limit to end by itself before the host ends it: a small part
+// of the 3 s past the limit the program promises, the rest being for its line and for the kernel's end of
+// the process, which takes up to 1.6 s at five times the cores in load.
+constexpr long long kEndGraceMs = 250;
 // How long the loop on X11 sleeps at most when it has no descriptor of its own to be woken through.
 constexpr int kUnrungWaitMs = 10;
 // Points one notch of the mouse wheel moves the content: a short drag.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -365,98 +366,123 @@ void overwrite(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The header: magic 0-3, format 4-5, version 6-9, last modified 10-17, next id 18-21, checksum 22-25,
+// then the name.
+struct StoreDamage {
+    const char* name;
+    void (*apply)(const std::filesystem::path&);
+    bool kept;
+};
+const StoreDamage kStoreDamages[] = {
+    {"version flipped", [](const std::filesystem::path& f) { flipByteAt(f, 8); }, true},
+    {"last modified flipped", [](const std::filesystem::path& f) { flipByteAt(f, 12); }, true},
+    {"last modified low half flipped", [](const std::filesystem::path& f) { flipByteAt(f, 16); }, true},
+    {"next record id flipped", [](const std::filesystem::path& f) { flipByteAt(f, 20); }, true},
+    {"checksum flipped", [](const std::filesystem::path& f) { flipByteAt(f, 24); }, true},
+    {"magic flipped", [](const std::filesystem::path& f) { flipByteAt(f, 1); }, true},
+    {"record bytes flipped",
+     [](const std::filesystem::path& f) {
+         const auto size = static_cast<std::streamoff>(std::filesystem::file_size(f));
+         for (std::streamoff at = size / 3; at < size; at += 7) flipByteAt(f, at);
+     },
+     true},
+    {"truncated in the header", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 20); },
+     true},
+    {"truncated to half",
+     [](const std::filesystem::path& f) {
+         std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+     },
+     true},
+    {"garbage",
+     [](const std::filesystem::path& f) { overwrite(f, std::string(300, '\x9C') + "not a store"); }, true},
+    {"empty", [](const std::filesystem::path& f) { overwrite(f, ""); }, false},
+};
+
+void PrintTo(const StoreDamage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
 // Whatever the damage to the saved file, the quiz starts afresh on its main menu, keeps the damaged
 // file under a name no scan reads and says so once, in the window too; the next saves go to a new
 // store, and a restart finds what was played since. An empty file holds nothing to keep; a file with
 // nothing of a store in it (garbage) is kept the same way, and said as no file of the game's.
-TEST_F(PlayThrough, DamagedStoreFileIsKeptAndSaidAndTheNextSavesSurviveARestart) {
+// Each damage is a test of its own: three starts of the quiz apiece take seconds each under the
+// sanitizers on a loaded machine, and all eleven in one test came near the run's time limit.
+class DamagedStore : public PlayThrough, public testing::WithParamInterface<StoreDamage> {};
+
+TEST_P(DamagedStore, IsKeptAndSaidAndTheNextSavesSurviveARestart) {
     using Path = std::filesystem::path;
-    struct Damage {
-        const char* name;
-        void (*apply)(const Path&);
-        bool kept;
-    };
-    // The header: magic 0-3, format 4-5, version 6-9, last modified 10-17, next id 18-21, checksum
-    // 22-25, then the name.
-    const Damage damages[] = {
-        {"version flipped", [](const Path& f) { flipByteAt(f, 8); }, true},
-        {"last modified flipped", [](const Path& f) { flipByteAt(f, 12); }, true},
-        {"last modified low half flipped", [](const Path& f) { flipByteAt(f, 16); }, true},
-        {"next record id flipped", [](const Path& f) { flipByteAt(f, 20); }, true},
-        {"checksum flipped", [](const Path& f) { flipByteAt(f, 24); }, true},
-        {"magic flipped", [](const Path& f) { flipByteAt(f, 1); }, true},
-        {"record bytes flipped",
-         [](const Path& f) {
-             const auto size = static_cast<std::streamoff>(std::filesystem::file_size(f));
-             for (std::streamoff at = size / 3; at < size; at += 7) flipByteAt(f, at);
-         },
-         true},
-        {"truncated in the header", [](const Path& f) { std::filesystem::resize_file(f, 20); }, true},
-        {"truncated to half",
-         [](const Path& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2); }, true},
-        {"garbage", [](const Path& f) { overwrite(f, std::string(300, '\x9C') + "not a store"); }, true},
-        {"empty", [](const Path& f) { overwrite(f, ""); }, false},
-    };
-    for (const Damage& damage : damages) {
-        SCOPED_TRACE(damage.name);
-        start();
-        playAndSave();
-        ASSERT_EQ(driver->finish(), 0);
-        driver.reset();
-        const std::vector<Path> files = storeFiles();
-        ASSERT_EQ(files.size(), 1u);
-        damage.apply(files[0]);
-        // Damaged a while ago: a file written a moment ago may be a copy still being written.
-        std::filesystem::last_write_time(
-            files[0], std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
-        const std::string damaged = fileBytes(files[0]);
+    const StoreDamage& damage = GetParam();
+    start();
+    playAndSave();
+    ASSERT_EQ(driver->finish(), 0);
+    driver.reset();
+    const std::vector<Path> files = storeFiles();
+    ASSERT_EQ(files.size(), 1u);
+    damage.apply(files[0]);
+    // Damaged a while ago: a file written a moment ago may be a copy still being written.
+    std::filesystem::last_write_time(files[0],
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+    const std::string damaged = fileBytes(files[0]);
 
-        testing::internal::CaptureStderr();
-        start();
-        EXPECT_FALSE(H::thread_failed.load());
-        EXPECT_EQ(canvas().test_right, 0);
-        EXPECT_EQ(canvas().level, 0);
-        EXPECT_TRUE(canvas().no_test_running);
-        // Two answers, each saved as it is given, and a restart without the menu button.
-        newTest();
-        answer(true);
-        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
-        answer(false);
-        ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
-        restart();
-        const std::string output = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(canvas().test_right, 1);
-        EXPECT_EQ(canvas().test_wrong, 1);
-        EXPECT_FALSE(canvas().no_test_running);
-        const bool garbage = std::string(damage.name) == "garbage";
-        EXPECT_EQ(occurrences(output, "is damaged"), damage.kept && !garbage ? 1u : 0u) << output;
-        EXPECT_EQ(output.find("not saved"), std::string::npos) << output;
-        EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
-        // A damaged store is kept, under a name that says so and no scan reads.
-        const Path aside = Path(files[0]).concat(".damaged");
-        const std::string kept = "it is kept as " + aside.string() + ", and the game starts afresh";
-        const std::string said =
-            "the saved progress in " + data.path().string() +
-            (garbage ? " was not found: " + files[0].string() +
-                           " is no file of the game's (it has no record store header); " + kept
-                     : " is damaged: " + kept);
-        if (damage.kept) {
-            EXPECT_NE(output.find("quill: " + said + "\n"), std::string::npos) << output;
-            EXPECT_EQ(fileBytes(aside), damaged);
-            EXPECT_EQ(occurrences(output, "quill: "), 1u) << output;
-        } else {
-            // Nothing to keep, but said.
-            EXPECT_FALSE(std::filesystem::exists(aside));
-            EXPECT_EQ(output, "quill: the saved progress was empty: " + files[0].string() +
-                                  " holds no bytes, and the game starts afresh\n");
-        }
-
-        EXPECT_EQ(driver->finish(), 0);
-        driver.reset();
-        for (const auto& entry : std::filesystem::directory_iterator(data.path()))
-            std::filesystem::remove_all(entry.path());
+    testing::internal::CaptureStderr();
+    start();
+    EXPECT_FALSE(H::thread_failed.load());
+    EXPECT_EQ(canvas().test_right, 0);
+    EXPECT_EQ(canvas().level, 0);
+    EXPECT_TRUE(canvas().no_test_running);
+    // Two answers, each saved as it is given, and a restart without the menu button.
+    newTest();
+    answer(true);
+    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    answer(false);
+    ASSERT_TRUE(settle(H::GAMESTATE_GAME_RUNNING));
+    restart();
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(canvas().test_right, 1);
+    EXPECT_EQ(canvas().test_wrong, 1);
+    EXPECT_FALSE(canvas().no_test_running);
+    const bool garbage = std::string(damage.name) == "garbage";
+    EXPECT_EQ(occurrences(output, "is damaged"), damage.kept && !garbage ? 1u : 0u) << output;
+    EXPECT_EQ(output.find("not saved"), std::string::npos) << output;
+    EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
+    // A damaged store is kept, under a name that says so and no scan reads.
+    const Path aside = Path(files[0]).concat(".damaged");
+    const std::string kept = "it is kept as " + aside.string() + ", and the game starts afresh";
+    const std::string said =
+        "the saved progress in " + data.path().string() +
+        (garbage ? " was not found: " + files[0].string() +
+                       " is no file of the game's (it has no record store header); " + kept
+                 : " is damaged: " + kept);
+    if (damage.kept) {
+        EXPECT_NE(output.find("quill: " + said + "\n"), std::string::npos) << output;
+        EXPECT_EQ(fileBytes(aside), damaged);
+        EXPECT_EQ(occurrences(output, "quill: "), 1u) << output;
+    } else {
+        // Nothing to keep, but said.
+        EXPECT_FALSE(std::filesystem::exists(aside));
+        EXPECT_EQ(output, "quill: the saved progress was empty: " + files[0].string() +
+                              " holds no bytes, and the game starts afresh\n");
     }
+
+    EXPECT_EQ(driver->finish(), 0);
+    driver.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayThrough, DamagedStore, testing::ValuesIn(kStoreDamages),
+                         [](const testing::TestParamInfo<StoreDamage>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = info.param.name; *c != 0; ++c) {
+                                 if (*c == ' ') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? static_cast<char>(std::toupper(*c)) : *c;
+                                 upper = false;
+                             }
+                             return name;
+                         });
 
 // A save the disk refuses is reported, and the next one writes everything the failed one held.
 TEST_F(PlayThrough, FailedSaveIsReportedAndTheNextSaveMakesUpForIt) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ public:
         if (m_formatVersion == 1) putInt(out, headerChecksum(m_version, m_lastModified, next, m_name));
         for (char16_t unit : m_name) putShort(out, unit);
         putShort(out, 0);
-        return out + m_records;
+        out.reserve(out.size() + m_records.size());
+        out += m_records;
+        return out;
     }
 
     static int headerChecksum(int version, long long lastModified, int nextRecordID,
@@ -63,9 +66,11 @@ public:
     }
     static int recordChecksum(int id, const std::string& data) {
         uint32_t crc = static_cast<uint32_t>(id), power = 1;
-        for (char c : data) {
+        // Through a pointer: records of tens of megabytes, and iterators are calls in the sanitizer build.
+        const char* bytes = data.data();
+        for (size_t i = 0, n = data.size(); i < n; ++i) {
             power *= 31u;
-            crc += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))) * power;
+            crc += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(bytes[i]))) * power;
         }
         return static_cast<int>(crc);
     }
@@ -89,7 +94,7 @@ private:
 
 inline JavaPtr<JArray<signed char>> byteArray(const std::string& bytes) {
     JavaPtr<JArray<signed char>> array = jnew<JArray<signed char>>(static_cast<int>(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) array->data[i] = static_cast<signed char>(bytes[i]);
+    if (!bytes.empty()) std::memcpy(array->data, bytes.data(), bytes.size());
     return array;
 }
 
