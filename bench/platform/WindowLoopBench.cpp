@@ -2,9 +2,10 @@
 // (the click sent through the server, the frame painted on another thread as the application paints,
 // handed over and presented), beside a bare Xlib window that only takes the same click; and the loop's cost
 // at rest, beside a process that only sleeps. The window's way up, at 320 x 480 and 640 x 960: from the
-// host's opening to its window mapped with its first picture in its background, the picture sent from the
-// renderer's surface and read back first, beside the same window mapped with no picture and a bare Xlib
-// window mapped. Without Xvfb the rows say so and measure nothing.
+// host's opening to its window mapped with its first picture in its background, the picture's own pixels
+// sent, beside the same window mapped with no picture and a bare Xlib window mapped; and at 640 x 960 a
+// window zoomed twice, whose picture the library draws first, sent from the renderer's surface and read
+// back. Without Xvfb the rows say so and measure nothing.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -37,11 +38,12 @@ struct SDL_Window;
 
 namespace {
 
-// How the host's first picture goes to its window's background before the map: sent from the surface the
-// renderer draws into (as the host does), read back into memory of its own first (as it did before, when
-// it is not given the surface), or not at all (its look at the window refused, so that it maps the window
-// at once with no picture in it, as it did before it gave the window one).
-enum class Way { surface, readBack, none };
+// How the host's first picture goes to its window's background before the map: its own pixels (a window
+// that shows them one for one), drawn by the library and sent from the surface the renderer draws into (a
+// window zoomed twice), the same read back into memory of its own first (as it did before, when it is not
+// given the surface), or not at all (its look at the window refused, so that it maps the window at once
+// with no picture in it, as it did before it gave the window one).
+enum class Way { surface, readBack, none, own };
 std::atomic<Way> pictureWay{Way::surface};
 
 bool askedBySdl(void* returnAddress) {
@@ -253,12 +255,13 @@ private:
 // points, scale window pixels to each.
 class WindowOnItsThread {
 public:
-    explicit WindowOnItsThread(int scale = kWidth / 320) {
-        m_thread = std::thread([this, scale] {
+    explicit WindowOnItsThread(int scale = kWidth / 320, int zoom = 1) {
+        m_thread = std::thread([this, scale, zoom] {
             platform::Sdl2HostOptions options;
             options.screen.widthPoints = 320;
             options.screen.heightPoints = 480;
             options.screen.scale = scale;
+            options.zoom = zoom;
             options.title = "Quill bench";
             std::string error;
             auto host = platform::Sdl2Host::open(options, error);
@@ -397,7 +400,8 @@ void IdleWindow(benchmark::State& state) {
 }
 
 // The host opened on its thread until its window is mapped, which the server does with the background
-// the host gave it: its first picture.
+// the host gave it: its first picture. A window the library draws is zoomed twice at half the scale: the
+// same size on the screen.
 void FirstPictureMapped(benchmark::State& state) {
     if (skippedWithoutDisplay(state)) return;
     const int scale = static_cast<int>(state.range(0));
@@ -412,7 +416,8 @@ void FirstPictureMapped(benchmark::State& state) {
     pictureWay = way;
     for (auto _ : state) {
         const auto start = Clock::now();
-        WindowOnItsThread window(scale);
+        const bool drawn = way == Way::surface || way == Way::readBack;
+        WindowOnItsThread window(drawn ? scale / 2 : scale, drawn ? 2 : 1);
         const ::Window mapped = window.host() != nullptr ? waitForMap(watch) : 0;
         const auto end = Clock::now();
         if (mapped == 0) {
@@ -423,8 +428,9 @@ void FirstPictureMapped(benchmark::State& state) {
     }
     pictureWay = Way::surface;
     state.SetLabel(std::to_string(320 * scale) + "x" + std::to_string(480 * scale) +
-                   (way == Way::surface    ? " picture from the surface"
-                    : way == Way::readBack ? " picture read back"
+                   (way == Way::own        ? " picture's own pixels"
+                    : way == Way::surface  ? " zoomed, picture from the surface"
+                    : way == Way::readBack ? " zoomed, picture read back"
                                            : " no picture"));
     XCloseDisplay(watch);
 }
@@ -460,9 +466,9 @@ BENCHMARK(SleepingProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kSec
 BENCHMARK(IdleWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BareWindowMapped)->Arg(1)->Arg(2)->Iterations(17)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstPictureMapped)
-    ->ArgsProduct({{1, 2},
-                   {static_cast<int64_t>(Way::none), static_cast<int64_t>(Way::readBack),
-                    static_cast<int64_t>(Way::surface)}})
+    ->ArgsProduct({{1, 2}, {static_cast<int64_t>(Way::none), static_cast<int64_t>(Way::own)}})
+    ->Args({2, static_cast<int64_t>(Way::readBack)})
+    ->Args({2, static_cast<int64_t>(Way::surface)})
     ->ArgNames({"scale", "way"})
     ->Iterations(17)
     ->UseManualTime()

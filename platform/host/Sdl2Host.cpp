@@ -60,6 +60,24 @@ constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGBX8888;
 #else
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_XBGR8888;
 #endif
+// The frame's format with red and blue the other way round: the usual X visual's.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+constexpr Uint32 kSwappedFrameFormat = SDL_PIXELFORMAT_BGRX8888;
+#else
+constexpr Uint32 kSwappedFrameFormat = SDL_PIXELFORMAT_RGB888;
+#endif
+
+// Red and blue change places in each pixel word, the rest stays: done twice, the words are as they were.
+void swapRedAndBlue(uint32_t* words, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t word = words[i];
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+        words[i] = (word & 0x00FF00FFu) | (word >> 16 & 0xFF00u) | (word & 0xFF00u) << 16;
+#else
+        words[i] = (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+#endif
+    }
+}
 
 bool tiltKeyOf(SDL_Keycode key, KeyboardTilt::Key& tiltKey) {
     switch (key) {
@@ -810,22 +828,37 @@ bool Sdl2Host::setPictureBackground() {
     image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
     const Uint32 format = SDL_MasksToPixelFormatEnum(image->bits_per_pixel, image->red_mask,
                                                      image->green_mask, image->blue_mask, 0);
-    drawPicture();
-    // Sent from the surface the renderer draws into, which the library presents as it is: a copy would
-    // take megabytes of memory never touched before, each page a cost that delayed the map.
-    SDL_Surface* surface = SDL_RenderFlush(w.renderer) == 0 ? SDL_GetWindowSurface(w.window) : nullptr;
+    const size_t words = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Where the window shows the picture one for one, its own pixels go as they are in memory already
+    // (red and blue swapped for the while, where the visual has them the other way round): drawn through
+    // the library, they would first fill its framebuffer, megabytes never touched before, which delays
+    // the map; the library draws them after it.
+    const bool ownPixels = w.texture != nullptr && w.textureWidth == width && w.textureHeight == height &&
+                           w.shown.size() >= words && attributes.depth == 24 && image->bits_per_pixel == 32 &&
+                           (format == kFrameFormat || format == kSwappedFrameFormat);
+    const bool swapped = ownPixels && format == kSwappedFrameFormat;
     std::unique_ptr<char[]> data;
-    bool drawn = surface != nullptr && !SDL_MUSTLOCK(surface) && surface->w == width &&
-                 surface->h == height && surface->format->format == format &&
-                 surface->format->BitsPerPixel == image->bits_per_pixel;
-    if (drawn) {
-        image->data = static_cast<char*>(surface->pixels);
-        image->bytes_per_line = surface->pitch;
+    bool drawn = ownPixels;
+    if (ownPixels) {
+        if (swapped) swapRedAndBlue(w.shown.data(), words);
+        image->data = reinterpret_cast<char*>(w.shown.data());
+        image->bytes_per_line = width * 4;
     } else {
-        data.reset(new char[static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height)]);
-        image->data = data.get();
-        drawn = format != SDL_PIXELFORMAT_UNKNOWN &&
-                SDL_RenderReadPixels(w.renderer, nullptr, format, data.get(), image->bytes_per_line) == 0;
+        drawPicture();
+        // Sent from the surface the renderer draws into, which the library presents as it is: a copy
+        // would take megabytes of memory never touched before, each page a cost that delayed the map.
+        SDL_Surface* surface = SDL_RenderFlush(w.renderer) == 0 ? SDL_GetWindowSurface(w.window) : nullptr;
+        drawn = surface != nullptr && !SDL_MUSTLOCK(surface) && surface->w == width && surface->h == height &&
+                surface->format->format == format && surface->format->BitsPerPixel == image->bits_per_pixel;
+        if (drawn) {
+            image->data = static_cast<char*>(surface->pixels);
+            image->bytes_per_line = surface->pitch;
+        } else {
+            data.reset(new char[static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height)]);
+            image->data = data.get();
+            drawn = format != SDL_PIXELFORMAT_UNKNOWN &&
+                    SDL_RenderReadPixels(w.renderer, nullptr, format, data.get(), image->bytes_per_line) == 0;
+        }
     }
     if (drawn) {
         m_pictureRefused = false;
@@ -838,6 +871,8 @@ bool Sdl2Host::setPictureBackground() {
         XPutImage(w.xDisplay, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
         XFreeGC(w.xDisplay, gc);
+        // Sent by now: the record of what is shown is given back as it was.
+        if (swapped) swapRedAndBlue(w.shown.data(), words);
         // The server keeps the pixmap as long as it is the background.
         XSetWindowBackgroundPixmap(w.xDisplay, m_xWindow.load(), pixmap);
         XFreePixmap(w.xDisplay, pixmap);

@@ -488,72 +488,86 @@ TEST_P(Sdl2HostOnBareXTest, TheFirstShowDoesNotWaitForTheMap) {
     EXPECT_EQ(end.said, "quill: the window was destroyed by another program; the program ends\n");
 }
 
-// The window's background holds, pixel for pixel, the frame as the library will present it (here twice
-// the frame's size each way), when the server first paints it: a manager maps the window in its stead
-// with the server held, so that nothing the program draws afterwards reaches the window before it looks.
+// The window's background holds, pixel for pixel, the frame as the library will present it, when the
+// server first paints it: a manager maps the window in its stead with the server held, so that nothing the
+// program draws afterwards reaches the window before it looks. At zoom 1 the window shows the frame one for
+// one, and its own pixels are sent; at zoom 2 (twice the frame's size each way) the library draws it.
 TEST_P(Sdl2HostOnBareXTest, TheWindowFirstShowsTheFramePixelForPixel) {
     constexpr int kFrameWidth = 60;
     constexpr int kFrameHeight = 44;
-    const ChildEnd end = inChild(
-        [&] {
-            Display* manager = XOpenDisplay(m_displayName.c_str());
-            if (manager == nullptr) _exit(89);
-            XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
-            XSync(manager, False);
-            platform::Sdl2HostOptions options;
-            options.screen.widthPoints = kFrameWidth / 2;
-            options.screen.heightPoints = kFrameHeight / 2;
-            options.screen.scale = 2;
-            options.zoom = 2;
-            options.title = "Quill test";
-            std::string error;
-            auto host = Sdl2Host::open(options, error);
-            if (host == nullptr) _exit(90);
-            RecordingHostEvents events(*host);
-            std::vector<uint32_t> frame(kFrameWidth * kFrameHeight);
-            for (int y = 0; y < kFrameHeight; ++y)
-                for (int x = 0; x < kFrameWidth; ++x)
-                    frame[y * kFrameWidth + x] =
-                        opaque(static_cast<uint8_t>(4 * x + 1), static_cast<uint8_t>(5 * y + 2),
-                               static_cast<uint8_t>((x * 7 + y * 13) % 256));
-            int different = -1;
-            std::thread managing([&] {
-                const unsigned long window = xWindowOf(*host);
-                host->presentFrame(frame.data(), kFrameWidth, kFrameHeight, kFrameWidth);
-                XEvent event{};
-                while (event.type != MapRequest || event.xmaprequest.window != window)
-                    XNextEvent(manager, &event);
-                XGrabServer(manager);
-                XMapWindow(manager, window);
-                XImage* seen =
-                    XGetImage(manager, window, 0, 0, 2 * kFrameWidth, 2 * kFrameHeight, AllPlanes, ZPixmap);
-                XUngrabServer(manager);
+    for (const int zoom : {1, 2}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        const ChildEnd end = inChild(
+            [&] {
+                Display* manager = XOpenDisplay(m_displayName.c_str());
+                if (manager == nullptr) _exit(89);
+                XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
                 XSync(manager, False);
-                if (seen != nullptr) {
-                    different = 0;
-                    for (int y = 0; y < 2 * kFrameHeight; ++y)
-                        for (int x = 0; x < 2 * kFrameWidth; ++x) {
-                            const uint32_t drawn = frame[(y / 2) * kFrameWidth + x / 2];
-                            const uint32_t expected =
-                                (drawn & 0xFF) << 16 | (drawn & 0xFF00) | (drawn >> 16 & 0xFF);
-                            if ((XGetPixel(seen, x, y) & 0xFFFFFF) != expected) ++different;
-                        }
-                    XDestroyImage(seen);
-                }
-                host->quit(0);
-            });
-            host->run(events);
-            managing.join();
-            host.reset();
-            XCloseDisplay(manager);
-            std::fprintf(stderr, "%d pixels differ\n", different);
-            std::fflush(nullptr);
-            _exit(0);
-        },
-        60);
-    EXPECT_FALSE(end.hung);
-    EXPECT_EQ(end.status, 0) << end.said;
-    EXPECT_EQ(end.said, "0 pixels differ\n");
+                platform::Sdl2HostOptions options;
+                options.screen.widthPoints = kFrameWidth / 2;
+                options.screen.heightPoints = kFrameHeight / 2;
+                options.screen.scale = 2;
+                options.zoom = zoom;
+                options.title = "Quill test";
+                std::string error;
+                auto host = Sdl2Host::open(options, error);
+                if (host == nullptr) _exit(90);
+                RecordingHostEvents events(*host);
+                std::vector<uint32_t> frame(kFrameWidth * kFrameHeight);
+                for (int y = 0; y < kFrameHeight; ++y)
+                    for (int x = 0; x < kFrameWidth; ++x)
+                        frame[y * kFrameWidth + x] =
+                            opaque(static_cast<uint8_t>(4 * x + 1), static_cast<uint8_t>(5 * y + 2),
+                                   static_cast<uint8_t>((x * 7 + y * 13) % 256));
+                int different = -1;
+                int uploads = -1;
+                std::thread managing([&] {
+                    const unsigned long window = xWindowOf(*host);
+                    host->presentFrame(frame.data(), kFrameWidth, kFrameHeight, kFrameWidth);
+                    XEvent event{};
+                    while (event.type != MapRequest || event.xmaprequest.window != window)
+                        XNextEvent(manager, &event);
+                    XGrabServer(manager);
+                    XMapWindow(manager, window);
+                    XImage* seen = XGetImage(manager, window, 0, 0, zoom * kFrameWidth, zoom * kFrameHeight,
+                                             AllPlanes, ZPixmap);
+                    XUngrabServer(manager);
+                    XSync(manager, False);
+                    if (seen != nullptr) {
+                        different = 0;
+                        for (int y = 0; y < zoom * kFrameHeight; ++y)
+                            for (int x = 0; x < zoom * kFrameWidth; ++x) {
+                                const uint32_t drawn = frame[(y / zoom) * kFrameWidth + x / zoom];
+                                const uint32_t expected =
+                                    (drawn & 0xFF) << 16 | (drawn & 0xFF00) | (drawn >> 16 & 0xFF);
+                                if ((XGetPixel(seen, x, y) & 0xFFFFFF) != expected) ++different;
+                            }
+                        XDestroyImage(seen);
+                    }
+                    // The record of what is shown is as the frame came, whatever was done with it for
+                    // the picture: the same frame again makes no upload.
+                    const Sdl2Host::HandOver before = host->handOver();
+                    host->presentFrame(frame.data(), kFrameWidth, kFrameHeight, kFrameWidth);
+                    if (testsupport::eventually([&] { return host->handOver().frames > before.frames; })) {
+                        // Run after the loop's turn that took the frame.
+                        host->runOnMain([] {}, true);
+                        uploads = static_cast<int>(host->handOver().uploads - before.uploads);
+                    }
+                    host->quit(0);
+                });
+                host->run(events);
+                managing.join();
+                host.reset();
+                XCloseDisplay(manager);
+                std::fprintf(stderr, "%d pixels differ, %d uploads of the frame again\n", different, uploads);
+                std::fflush(nullptr);
+                _exit(0);
+            },
+            60);
+        EXPECT_FALSE(end.hung);
+        EXPECT_EQ(end.status, 0) << end.said;
+        EXPECT_EQ(end.said, "0 pixels differ, 0 uploads of the frame again\n");
+    }
 }
 
 // The window has the keyboard once it is first shown: without a window manager it takes it itself, with
