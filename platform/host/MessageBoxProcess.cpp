@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/host/EndSignals.h"
 #include "platform/host/FreshSignals.h"
 
 extern char** environ;
@@ -642,7 +643,10 @@ bool MessageBoxProcess::runAsBoxProgram(int argc, char** argv) {
     struct sigaction action {};
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    // One the program was started with ignored stays so, but SIGTERM: the box and the program end the
+    // box's group with it.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        if (signal == SIGTERM || !EndSignals::startedIgnored(signal)) sigaction(signal, &action, nullptr);
     // The program holds them from its start until its host can take them; a box takes them at once.
     sigset_t endSignals;
     sigemptyset(&endSignals);

@@ -6,6 +6,7 @@
 # - SIGINT started ignored (as a shell starts a background job), SIGHUP started ignored (nohup): the signal
 #   ends nothing and starts no limit (the game still takes answers, and is still there past the 30 s limit
 #   and its 3 s of grace), then SIGTERM ends it through its tear-down, exit 0 and no line;
+# - a start-up failure's box of a program started with SIGINT ignored stays up through SIGINT;
 # - SDL_NO_SIGNAL_HANDLERS=1 in the environment: SIGTERM still ends the window through its tear-down;
 # - the terminal a window run was started from closes (a pty whose other end is closed, SIGHUP): the
 #   program ends through its tear-down, exit 0 and no line, its answer found at the next start.
@@ -13,7 +14,7 @@
 quill=$1 bundle=$2 held_start=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
 . "$(dirname "$0")/window-runs.sh"
-needs Xvfb xdotool perl python3
+needs Xvfb xdotool perl python3 flock
 . "$(dirname "$0")/private-display.sh"
 displays= pids=
 trap 'kill $displays 2>/dev/null; [ -n "$pids" ] && kill -KILL $pids 2>/dev/null' EXIT
@@ -173,6 +174,52 @@ for name in ignored-INT-window ignored-HUP-window ignored-INT-headless; do
     kill -TERM $p
     ended $name $p
 done
+
+# A box of a program started with SIGINT ignored ignores it too: a start-up failure's box (the data folder
+# in use by a headless run) stays up through SIGINT to the program and to the box itself; SIGTERM
+# then ends the program with the launch's status and nothing left.
+name=ignored-INT-box
+mkdir -p "$work/data-$name"
+env ASAN_OPTIONS="$asan" "$quill" --headless --scale 1 --bundle "$bundle" --data "$work/data-$name" \
+    </dev/null >/dev/null 2>&1 &
+holder=$!
+pids="$pids $holder"
+# Until the headless run holds the folder.
+tries=0
+while flock -n "$work/data-$name" true 2>/dev/null && [ $tries -lt 1200 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+env QUILL_BOX_RUN=$name-$$ DISPLAY=:$first XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="$asan" \
+    perl -e '$SIG{INT} = "IGNORE"; $SIG{TERM} = $SIG{HUP} = "DEFAULT"; exec @ARGV or die' -- \
+    "$quill" --scale 1 --bundle "$bundle" --data "$work/data-$name" </dev/null >"$work/$name.out" 2>"$work/$name.err" &
+pid=$!
+pids="$pids $pid"
+box= tries=0
+while [ -z "$box" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
+    box=$(pgrep -P $pid -f -- --message-box | head -1)
+    [ -n "$box" ] && ! pgrep -P $box >/dev/null && box=
+    tries=$((tries + 1))
+    sleep 0.1
+done
+if [ -z "$box" ]; then
+    fail "$name: no start-up box came up"
+    cat "$work/$name.err"
+else
+    kill -INT $pid $box
+    sleep 2
+    up=yes
+    kill -0 $box 2>/dev/null || { up=no; fail "$name: the box ended at a SIGINT the program was started ignoring"; }
+    kill -0 $pid 2>/dev/null || fail "$name: the program ended at a SIGINT it was started ignoring"
+    kill -TERM $pid
+    wait $pid
+    status=$?
+    echo "$name: box up 2 s after SIGINT: $up; SIGTERM then: exit $status"
+    [ $status -eq 3 ] || fail "$name: exit $status after SIGTERM (want 3, the launch failed)"
+    gone_within 30 "$name" || fail "$name: processes left after the program ended: $(left "$name" | tr '\n' ' ')"
+fi
+kill -TERM $holder
+wait $holder
 
 # The terminal closed under a window run: the program leads the session of a pty (as a shell in a terminal
 # does) and the pty's other end is closed.
