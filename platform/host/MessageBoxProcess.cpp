@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/host/EndSignals.h"
@@ -190,6 +191,58 @@ bool windowManagerRuns(Display* display) {
            (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
+// A connection of its own to the display, watched by a thread of its own from before the box is made.
+// The owner calls stop() first in its destructor, before the members its watcher reads are gone.
+class DisplayWatcher {
+public:
+    DisplayWatcher(const DisplayWatcher&) = delete;
+    DisplayWatcher& operator=(const DisplayWatcher&) = delete;
+
+protected:
+    DisplayWatcher() = default;
+    ~DisplayWatcher() { stop(); }
+
+    // Watching before the box is made, or its creation could pass unseen.
+    template <typename Watch>
+    void startWatching(Watch watch) {
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+        m_stopFd = eventfd(0, EFD_CLOEXEC);
+        m_watcher = std::thread(std::move(watch));
+    }
+
+    void stop() {
+        m_stop.store(true);
+        if (m_stopFd >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(m_stopFd, &one, sizeof one);
+        }
+        if (m_watcher.joinable()) m_watcher.join();
+        if (m_stopFd >= 0) close(m_stopFd);
+        m_stopFd = -1;
+        if (m_display != nullptr) XCloseDisplay(m_display);
+        m_display = nullptr;
+    }
+
+    bool stopping() const { return m_stop.load(); }
+
+    // Asleep until the display or the stop rings; without the stop's descriptor, a tenth of a second
+    // at most, and so too where the watcher has something to look at again now and then.
+    void waitForEvents(bool untilRung) {
+        pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+        poll(watched, m_stopFd >= 0 ? 2 : 1, untilRung && m_stopFd >= 0 ? -1 : 100);
+    }
+
+    // Used by the watcher alone once it has started.
+    Display* m_display = nullptr;
+
+private:
+    std::atomic<bool> m_stop{false};
+    // Rung by stop(), so that a watcher asleep on the display wakes to stop.
+    int m_stopFd = -1;
+    std::thread m_watcher;
+};
+
 // The library's box window has no class, machine or process id, and is made by the process it forks:
 // this watches the windows made on the screen from before the box is asked for, and gives the first
 // dialog with the box's title that is transient for the parent the program's class (the parent's own),
@@ -197,7 +250,7 @@ bool windowManagerRuns(Display* display) {
 // alike: each takes the turn its program hands its boxes (turn, an open file of the program's own),
 // held until its window is tagged (or the box ends), before it is shown, so that the window a tagger
 // finds is its own box's. Boxes of other programs, which have windows of their own, never wait for it.
-class BoxWindowTagger {
+class BoxWindowTagger : DisplayWatcher {
 public:
     BoxWindowTagger(const std::string& title, unsigned long parent, int turn)
         : m_title(title), m_parent(parent) {
@@ -225,30 +278,17 @@ public:
         }
         if (parentClass.res_name != nullptr) XFree(parentClass.res_name);
         if (parentClass.res_class != nullptr) XFree(parentClass.res_class);
-        XSelectInput(m_display, m_root, SubstructureNotifyMask);
-        // Watching before the box is made, or its creation could pass unseen.
-        XSync(m_display, False);
-        m_stopFd = eventfd(0, EFD_CLOEXEC);
-        m_watcher = std::thread([this] { watch(); });
+        startWatching([this] { watch(); });
     }
     ~BoxWindowTagger() {
-        m_stop.store(true);
-        if (m_stopFd >= 0) {
-            const uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = write(m_stopFd, &one, sizeof one);
-        }
-        if (m_watcher.joinable()) m_watcher.join();
-        if (m_stopFd >= 0) close(m_stopFd);
-        if (m_display != nullptr) XCloseDisplay(m_display);
+        stop();
         if (m_turn >= 0) close(m_turn);
     }
-    BoxWindowTagger(const BoxWindowTagger&) = delete;
-    BoxWindowTagger& operator=(const BoxWindowTagger&) = delete;
 
 private:
     void watch() {
         std::vector<Window> made;
-        while (!m_stop.load()) {
+        while (!stopping()) {
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
@@ -283,9 +323,8 @@ private:
             // Tagged once shown, or a move answered by nothing: looked at again now and then.
             if (m_tagged && !m_placed && (m_movePending == 0 || --m_movePending == 0) && isViewable(m_box))
                 placeOverParent();
-            // Once placed, only the box's end is waited for, asleep until the display or the stop rings.
-            pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-            poll(watched, m_stopFd >= 0 ? 2 : 1, m_placed && m_stopFd >= 0 ? -1 : 100);
+            // Once placed, only the box's end is waited for.
+            waitForEvents(m_placed);
         }
     }
 
@@ -380,7 +419,6 @@ private:
     std::string m_className;
     std::string m_classClass;
     // Used by the watcher alone once it has started.
-    Display* m_display = nullptr;
     Window m_root = 0;
     Atom m_dialogType = 0, m_windowType = 0, m_netName = 0, m_utf8 = 0, m_pidAtom = 0;
     bool m_tagged = false;
@@ -392,17 +430,13 @@ private:
     static constexpr int kMoveAnswerPolls = 10;
     int m_movePending = 0;
     int m_turn = -1;
-    std::atomic<bool> m_stop{false};
-    // Rung by the destructor, so that a watcher asleep on the display wakes to stop.
-    int m_stopFd = -1;
-    std::thread m_watcher;
 };
 
 // Without a window manager nothing gives a box standing alone the keyboard, and Return would go to what
 // lies under the pointer: the box takes it once it is shown, as the program's window does at its first
 // show. Its window is the first dialog with the box's title made after this started watching (by the
 // process the library forks to draw).
-class BoxKeyboardTaker {
+class BoxKeyboardTaker : DisplayWatcher {
 public:
     explicit BoxKeyboardTaker(const std::string& title) : m_title(title) {
         m_display = XOpenDisplay(nullptr);
@@ -417,30 +451,15 @@ public:
         m_windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
         m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
         m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
-        // Watching before the box is made, or its creation could pass unseen.
-        XSync(m_display, False);
-        m_stopFd = eventfd(0, EFD_CLOEXEC);
-        m_watcher = std::thread([this] { watch(); });
+        startWatching([this] { watch(); });
     }
-    ~BoxKeyboardTaker() {
-        m_stop.store(true);
-        if (m_stopFd >= 0) {
-            const uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = write(m_stopFd, &one, sizeof one);
-        }
-        if (m_watcher.joinable()) m_watcher.join();
-        if (m_stopFd >= 0) close(m_stopFd);
-        if (m_display != nullptr) XCloseDisplay(m_display);
-    }
-    BoxKeyboardTaker(const BoxKeyboardTaker&) = delete;
-    BoxKeyboardTaker& operator=(const BoxKeyboardTaker&) = delete;
+    ~BoxKeyboardTaker() { stop(); }
 
 private:
     void watch() {
         const Window root = DefaultRootWindow(m_display);
         std::vector<Window> made;
-        while (!m_stop.load()) {
+        while (!stopping()) {
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
@@ -457,19 +476,13 @@ private:
                     return;
                 }
             }
-            pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-            poll(watched, m_stopFd >= 0 ? 2 : 1, m_stopFd >= 0 ? -1 : 100);
+            waitForEvents(true);
         }
     }
 
     const std::string m_title;
     // Used by the watcher alone once it has started.
-    Display* m_display = nullptr;
     Atom m_dialogType = 0, m_windowType = 0, m_netName = 0, m_utf8 = 0;
-    std::atomic<bool> m_stop{false};
-    // Rung by the destructor, so that a watcher asleep on the display wakes to stop.
-    int m_stopFd = -1;
-    std::thread m_watcher;
 };
 
 // The turn every box of this program takes before it shows: a file of its own, never on a disk.

@@ -19,14 +19,7 @@ start_private_display "$work" 1024x768x24 || exit 1
 config=/etc/xdg/openbox/rc.xml
 [ -r "$config" ] || { echo "needs $config"; exit 77; }
 sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' "$config" >"$work/rc.xml"
-DISPLAY=:$n openbox --config-file "$work/rc.xml" --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
-wm=$!
-tries=0
-until [ -e "$work/wm-ready" ] || [ $tries -gt 600 ]; do
-    tries=$((tries + 1))
-    sleep 0.1
-done
-[ -e "$work/wm-ready" ] || { echo "FAIL openbox did not start"; cat "$work/openbox.log"; exit 1; }
+start_window_manager "$work" --config-file "$work/rc.xml" || exit 1
 
 # The window's inside as the screen shows it, as a checksum.
 picture() {

@@ -39,15 +39,6 @@ launch() {
     pid=$!
     pids="$pids $pid"
 }
-# until_there FILE PID: waits (two minutes at most) for the file, while the program runs.
-until_there() {
-    tries=0
-    while [ ! -s "$1" ] && kill -0 $2 2>/dev/null && [ $tries -lt 1200 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
-    [ -s "$1" ]
-}
 # ended NAME PID: the program ends with exit 0 and no line on stderr (the sound device's aside), within
 # the 30 s limit and a margin load does not eat (a program that runs on is ended by the guard at 90 s).
 ended() {

@@ -57,6 +57,19 @@ wait_window() {
     done
 }
 
+# wait_game PID: waits (two minutes at most) for the shown window of the program PID itself on display :n
+# and sets game (0x-prefixed, as xwininfo and xprop print it), empty when it did not come or the program
+# ended. Asked again when it fails: a search dies of a window that goes while it looks.
+wait_game() {
+    game= tries=0
+    while [ -z "$game" ] && kill -0 "$1" 2>/dev/null && [ $tries -lt 1200 ]; do
+        game=$(DISPLAY=:$n timeout 30 xdotool search --onlyvisible --pid "$1" --name '^Quill$' 2>/dev/null | head -1)
+        tries=$((tries + 1))
+        [ -z "$game" ] && sleep 0.1
+    done
+    [ -n "$game" ] && game=$(printf '0x%x' "$game")
+}
+
 # answer_until_saved WINDOW DATA: New Test, then the first answer, which the quiz saves at once; tried again
 # until the progress store in DATA changes (a slow start-up loses the first clicks), a minute of tries at
 # most. True when it changed.
@@ -73,18 +86,20 @@ answer_until_saved() {
     [ "$(cat "$2"/rs_* 2>/dev/null | cksum)" != "$answer_before" ]
 }
 
-# start_window_manager WORK: starts openbox on display :n and waits until it manages windows; sets wm (its
-# process).
+# start_window_manager WORK [OPTION...]: starts openbox (OPTIONs: more of its own) on display :n and waits
+# until it manages windows; sets wm (its process).
 start_window_manager() {
-    rm -f "$1/wm-ready"
-    DISPLAY=:$n openbox --startup "touch $1/wm-ready" >"$1/openbox.log" 2>&1 &
+    wm_work=$1
+    shift
+    rm -f "$wm_work/wm-ready"
+    DISPLAY=:$n openbox "$@" --startup "touch $wm_work/wm-ready" >"$wm_work/openbox.log" 2>&1 &
     wm=$!
     tries=0
-    until [ -e "$1/wm-ready" ] || [ $tries -gt 600 ]; do
+    until [ -e "$wm_work/wm-ready" ] || [ $tries -gt 600 ]; do
         tries=$((tries + 1))
         sleep 0.1
     done
-    [ -e "$1/wm-ready" ] || { echo "FAIL openbox did not start"; cat "$1/openbox.log"; return 1; }
+    [ -e "$wm_work/wm-ready" ] || { echo "FAIL openbox did not start"; cat "$wm_work/openbox.log"; return 1; }
 }
 
 # close_by_title_bar WINDOW: the player's click on the close button of the window's title bar (openbox's

@@ -10,14 +10,8 @@
 # openbox, xdotool, xwininfo, xprop.
 quill=$1 bundle=$2 shim=$3 work=$4 rounds=${5:-2}
 rm -rf "$work" && mkdir -p "$work" || exit 1
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-    command -v $tool >/dev/null || { echo "needs $tool"; exit 77; }
-done
-failures=0
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/window-runs.sh"
+needs Xvfb openbox xdotool xwininfo xprop
 
 . "$(dirname "$0")/private-display.sh"
 start_private_display "$work" 1024x768x24 || exit 1
@@ -41,14 +35,7 @@ launch() {
     pid=$!
     game=
     case " $* " in *" --headless "*) return ;; esac
-    tries=0
-    # Asked again when it fails: a search dies of a window that goes while it looks.
-    while [ -z "$game" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
-        game=$(DISPLAY=:$n timeout 30 xdotool search --onlyvisible --pid $pid --name '^Quill$' 2>/dev/null | head -1)
-        tries=$((tries + 1))
-        [ -z "$game" ] && sleep 0.1
-    done
-    [ -n "$game" ] && game=$(printf '0x%x' "$game")
+    wait_game $pid
 }
 
 # wait_for FILE: true once FILE is there (two minutes at most, while quill runs).

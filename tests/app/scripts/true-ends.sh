@@ -37,15 +37,6 @@ launch() {
         "$quill" --scale 1 --bundle "$bundle" --data "$work/data-$name" >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
 }
-# until_there FILE: waits (two minutes at most) for the file, while the program runs.
-until_there() {
-    tries=0
-    while [ ! -s "$1" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
-        tries=$((tries + 1))
-        sleep 0.1
-    done
-    [ -s "$1" ]
-}
 # ended NAME STATUS [LINE]: the program ends within the limit (counted from now) with the status and only
 # the line (none when not given), nothing of it left.
 ended() {
@@ -97,7 +88,7 @@ mkdir -p "$work/hold-write"
 launch write LD_PRELOAD="$held_x" QUILL_HOLD_X="$work/hold-write" QUILL_HOLD_X_AT=1 QUILL_HOLD_X_WRITES=1
 wait_window $pid
 [ -n "$window" ] && sleep 1 && kill -TERM $pid
-if ! until_there "$work/hold-write/held"; then
+if ! until_there "$work/hold-write/held" $pid; then
     fail "write: the window ('$window') or the held write did not come"
     kill -KILL $pid
     wait $pid
@@ -121,7 +112,7 @@ if [ -z "$window" ]; then
 else
     sleep 1
     kill -TERM $pid
-    if until_there "$work/hold-again/held"; then
+    if until_there "$work/hold-again/held" $pid; then
         kill -INT $pid
         echo "again: SIGINT at the library's quit"
     else
@@ -203,7 +194,7 @@ for signal in TERM INT TERM INT TERM INT TERM INT; do
         >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
     if [ $how = held ]; then
-        until_there "$work/hold-$name/held" || fail "$name: the program's start was not held"
+        until_there "$work/hold-$name/held" $pid || fail "$name: the program's start was not held"
         kill -$signal $pid
         sleep "$at"
         touch "$work/hold-$name/release"

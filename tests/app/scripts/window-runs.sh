@@ -10,6 +10,16 @@ fail() {
     echo "FAIL $*"
     failures=$((failures + 1))
 }
+# until_there FILE PID: waits (two minutes at most) for the file to have something in it, while the
+# program PID runs.
+until_there() {
+    tries=0
+    while [ ! -s "$1" ] && kill -0 $2 2>/dev/null && [ $tries -lt 1200 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    [ -s "$1" ]
+}
 # seeded: sets seed (QUILL_TEST_SEED, or a random one) and prints it, so that a run's moments can be repeated.
 seeded() {
     seed=${QUILL_TEST_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}

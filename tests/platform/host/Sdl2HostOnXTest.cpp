@@ -453,15 +453,23 @@ TEST_P(Sdl2HostOnXTest, AWindowDestroyedBeforeItIsFirstShownEndsTheProgram) {
 // The first show asks for the map and goes on: a window manager that has not mapped the window yet (here
 // one that never does) when another program destroys it does not hold the program, which ends as after
 // any destroy. The manager that never maps is the test's own, so no other runs beside it.
-class Sdl2HostOnBareXTest : public Sdl2HostOnXTest {};
+class Sdl2HostOnBareXTest : public Sdl2HostOnXTest {
+protected:
+    // In the child: a connection that takes the window manager's part (the maps of the root's children
+    // come to it as requests); the child ends with 89 where the display cannot be opened.
+    Display* becomeTheManager() {
+        Display* manager = XOpenDisplay(m_displayName.c_str());
+        if (manager == nullptr) _exit(89);
+        XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+        XSync(manager, False);
+        return manager;
+    }
+};
 
 TEST_P(Sdl2HostOnBareXTest, TheFirstShowDoesNotWaitForTheMap) {
     const ChildEnd end = inChild(
         [&] {
-            Display* manager = XOpenDisplay(m_displayName.c_str());
-            if (manager == nullptr) _exit(89);
-            XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
-            XSync(manager, False);
+            Display* manager = becomeTheManager();
             auto host = openTestHost();
             if (host == nullptr) _exit(90);
             RecordingHostEvents events(*host);
@@ -499,10 +507,7 @@ TEST_P(Sdl2HostOnBareXTest, TheWindowFirstShowsTheFramePixelForPixel) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         const ChildEnd end = inChild(
             [&] {
-                Display* manager = XOpenDisplay(m_displayName.c_str());
-                if (manager == nullptr) _exit(89);
-                XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
-                XSync(manager, False);
+                Display* manager = becomeTheManager();
                 platform::Sdl2HostOptions options;
                 options.screen.widthPoints = kFrameWidth / 2;
                 options.screen.heightPoints = kFrameHeight / 2;
