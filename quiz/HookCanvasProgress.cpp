@@ -126,6 +126,9 @@ std::string reasonFor(int error) {
     return error != 0 ? platform::fileFailureText(error) : "the record store refused it";
 }
 
+// The topic of the notice that a copy put back was read: the latest replaces the last.
+constexpr const char* kCopyPutBackTopic = "copy put back";
+
 // Save failures that have no errno of their own, apart from the codes of FileOperations.h: each kind
 // is said once, and picks what the player is told.
 constexpr int32_t kSaveHeld = -101;
@@ -839,7 +842,16 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     reloaded = true;
     const std::string line =
         "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it";
-    if (!tellSavingGoesOn(cause, line)) tellPlayer(cause, line);
+    if (tellSavingGoesOn(cause, line)) return true;
+    if (cause != ProgressNotice::Cause::ChangedElsewhere) {
+        tellPlayer(cause, line);
+        return true;
+    }
+    // Each copy put back takes away what was played since: told each time, its box in place of the last
+    // such box.
+    report(line);
+    if (platform::Host* host = platform::currentHost())
+        host->replaceNotice(kCopyPutBackTopic, ProgressNotice::text(cause));
     return true;
 }
 

@@ -1,7 +1,8 @@
 // What the player has been told about saving, decided here alone so that the last word stays true of
 // the progress as it is now: each stop of saving and each return to it is said as it happens, however
-// often; a cause of failure is said once for as long as saving stays stopped, whatever other cause
-// comes between, so that a lasting fault does not fill the terminal.
+// often; a cause of failure is said on stderr once for as long as saving stays stopped, whatever other
+// cause comes between, so that a lasting fault does not fill the terminal, while the box up always
+// names the cause of the latest failure.
 #pragma once
 
 #include <string>

@@ -527,7 +527,8 @@ TEST_F(PlayThrough, SaveFailuresAreSaidOncePerCauseAndEachChangeOfSaving) {
         {Kind::Write, EROFS, false, {}},
         {Kind::Write, ENOSPC, true, Cause::Full},
         {Kind::Fsync, ENOSPC, false, {}},
-        {Kind::Open, EROFS, false, {}},
+        // Said already while saving stays stopped, but the box up named the full disk.
+        {Kind::Open, EROFS, false, Cause::ReadOnly},
         {Kind::Open, 0, true, Cause::SavedAgain},
         {Kind::Write, ENOSPC, true, Cause::Full},
         {Kind::Rename, EIO, true, Cause::NotSaved},

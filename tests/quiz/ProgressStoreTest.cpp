@@ -1602,6 +1602,22 @@ TEST_F(ProgressStore, ASaveNeverReplacesAStoreAnotherProgramWroteSinceItWasRead)
     }
 }
 
+// A copy put back again later in the same session is told the player again, in the window too: each
+// time, what was played since it was put back is lost.
+TEST_F(ProgressStore, EveryCopyPutBackInASessionIsToldThePlayer) {
+    play(2, 5);
+    const std::string backup = fileBytes(store());
+    for (size_t time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        play(1, 1);
+        writeBytes(store(), backup);
+        expectTheAnswerReadsTheCopy(backup);
+        EXPECT_EQ(
+            occurrences(host->noticesShown(), ProgressNotice::text(ProgressNotice::Cause::ChangedElsewhere)),
+            time);
+    }
+}
+
 // A copy put back at any file call of a save is never written over unsaid, and the session's answer is
 // kept or said lost. Without the swap (a file system that has none) the save still saves; the copy is
 // then looked for just before the rename, and one put in at the rename itself is not seen.

@@ -2,7 +2,8 @@
 # Saving that stops and comes back, again and again in one session (a preloaded helper refusing the
 # saves the test chooses): each stop and each return is said where the player looks, every time, and
 # what is said last is true of the latest save. Each cause of a stop is said once for as long as saving
-# stays stopped, however the causes take turns (a read-only folder, a refused permission).
+# stays stopped, however the causes take turns (a read-only folder, a refused permission), and the box up
+# names the cause of the latest failure.
 #   saving-stops-and-returns.sh QUILL BUNDLE FAILING_SAVES_LIBRARY WORK_DIR MODE
 # MODE headless: the lines on stderr, one for each change and for each cause while it lasts; window: on
 # a private X display with a window manager (Xvfb, openbox; needs xdotool, xwininfo), one box up at each
@@ -17,6 +18,7 @@ fail() {
 data=$work/data
 stopped_rofs="quill: the progress could not be saved in $data: Read-only file system; the next save tries again"
 stopped_acces="quill: the progress could not be saved in $data: Permission denied; the next save tries again"
+stopped_full="quill: the progress could not be saved in $data: No space left on device; the next save tries again"
 again="quill: the progress is saved again in $data"
 # The lines on saving, in the order said.
 saving_lines() { grep -e '^quill: the progress' "$1"; }
@@ -122,6 +124,7 @@ wanted one box saying: $3"
 
 stopped="Your progress is not being saved: the folder Quill keeps it in cannot be written to."
 resumed="Your progress is being saved again."
+full="Your progress is not being saved: the disk is full."
 phase "saving stopped" EROFS "$stopped"
 phase "saving works" ok "$resumed"
 phase "saving stopped again" EROFS "$stopped"
@@ -130,14 +133,18 @@ phase "stopped: read-only" EROFS "$stopped"
 phase "stopped: permission refused" EACCES "$stopped"
 phase "stopped: read-only again" EROFS "$stopped"
 phase "stopped: permission refused again" EACCES "$stopped"
+# A cause said already while saving stays stopped, back after another: no line again, but the box up
+# names it, not the full disk that came between.
+phase "stopped: disk full" ENOSPC "$full"
+phase "stopped: read-only after the full disk" EROFS "$stopped"
 phase "saving works at last" ok "$resumed"
 kill -TERM $pid
 (sleep 120 && kill -KILL $pid) >/dev/null 2>&1 &
 guard=$!
 wait $pid
 kill $guard 2>/dev/null
-printf '%s\n' "$stopped_rofs" "$again" "$stopped_rofs" "$again" "$stopped_rofs" "$stopped_acces" "$again" \
-    >"$work/want"
+printf '%s\n' "$stopped_rofs" "$again" "$stopped_rofs" "$again" "$stopped_rofs" "$stopped_acces" "$stopped_full" \
+    "$again" >"$work/want"
 saving_lines "$work/err" >"$work/said"
 cmp -s "$work/want" "$work/said" || fail "stderr said on saving:
 $(cat "$work/said")
