@@ -28,11 +28,13 @@ std::atomic<bool> quitWasAsked{false};
 std::atomic<int> askedStatus{0};
 std::atomic<bool> timedOutClaimed{false};
 std::atomic<bool> timedOutSaid{false};
+// When the backstop began its last words (0 before): only a line or a flush held from then on is cut.
+std::atomic<long long> lastWordsFromNs{0};
 
 constexpr int kTimedOut = 2;
 // How long the backstop's line and the flush of what the program wrote may take before the process ends
 // without them: a terminal whose output is held, or a pipe nobody reads, would hold them for good.
-constexpr long long kLastWordsMs = 250;
+constexpr long long kLastWordsMs = 1000;
 
 long long monotonicNs() {
     timespec now{};
@@ -66,6 +68,7 @@ void EndBackstop::start(long long limitMs, long long graceMs) {
     std::thread([limitMs, graceMs] {
         waitForTheFirstEnd();
         sleepUntilNs(begunAtNs.load() + (limitMs + graceMs) * 1000000LL);
+        lastWordsFromNs = monotonicNs();
         if (!quitWasAsked.load()) sayTimedOut(limitMs);
         // A line the tear-down's watch has begun is let out before the process ends under it.
         while (timedOutClaimed.load() && !timedOutSaid.load())
@@ -76,7 +79,10 @@ void EndBackstop::start(long long limitMs, long long graceMs) {
     }).detach();
     std::thread([limitMs, graceMs] {
         waitForTheFirstEnd();
-        sleepUntilNs(begunAtNs.load() + (limitMs + graceMs + kLastWordsMs) * 1000000LL);
+        sleepUntilNs(begunAtNs.load() + (limitMs + graceMs) * 1000000LL);
+        // A backstop only late to run (a loaded machine) is let say its line; one held in it is not.
+        while (lastWordsFromNs.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sleepUntilNs(lastWordsFromNs.load() + kLastWordsMs * 1000000LL);
         std::_Exit(endingStatus());
     }).detach();
 }

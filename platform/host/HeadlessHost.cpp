@@ -68,6 +68,7 @@ int HeadlessHost::run(HostEvents& events) {
     if (terminationRequested() && !m_terminating) {
         m_terminating = true;
         events.terminating();
+        m_terminationTakenAtStart = true;
     }
     while (true) {
         {
@@ -315,14 +316,18 @@ bool HeadlessHost::changeSize(int widthPixels, int heightPixels) {
 }
 
 bool HeadlessHost::terminate() {
+    bool first = false;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
+        first = !m_terminationRequested;
         m_terminationRequested = true;
     }
-    return deliver([this](HostEvents& events) {
+    const bool delivered = deliver([this](HostEvents& events) {
         m_terminating = true;
         events.terminating();
     });
+    // Asked as launched() returned, the loop's start took this request before the post came to run.
+    return delivered || (first && m_terminationTakenAtStart.load());
 }
 
 bool HeadlessHost::terminationRequested() const {

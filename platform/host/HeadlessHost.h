@@ -5,6 +5,7 @@
 // PNG.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -150,6 +151,8 @@ private:
     // Main thread only, while running.
     HostEvents* m_events = nullptr;
     bool m_terminating = false;
+    // The loop's start delivered an end asked before it (see terminate()).
+    std::atomic<bool> m_terminationTakenAtStart{false};
 
     // Guards everything below: the loop's phase, the latest frame, the screen and the records.
     mutable std::mutex m_stateLock;

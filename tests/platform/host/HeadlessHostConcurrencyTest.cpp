@@ -144,6 +144,31 @@ TEST(HeadlessHost, TerminationAskedBeforeOrAsTheLoopStartsIsDeliveredOnce) {
         EXPECT_EQ(events.log(), (std::vector<std::string>{"launched", "terminating"}));
         EXPECT_EQ(events.eventsOffMainThread(), 0);
     }
+    {
+        // Asked once the loop runs, while launched() is still under way: the loop's start takes it
+        // before the post does, and the one who asked is told it was delivered.
+        SCOPED_TRACE("asked while launched() is under way");
+        HeadlessHost host(screenOf(320, 480, 1));
+        struct LaunchOutlastsTheAsking : RecordingHostEvents {
+            using RecordingHostEvents::RecordingHostEvents;
+            HeadlessHost* host = nullptr;
+            void launched() override {
+                RecordingHostEvents::launched();
+                testsupport::eventually([this] { return host->terminationRequested(); });
+            }
+        } events(host);
+        events.host = &host;
+        bool answered = false;
+        std::thread asking([&] {
+            ASSERT_TRUE(host.waitUntilRunning(60s));
+            answered = host.terminate();
+            endUnheard(host, events);
+        });
+        EXPECT_EQ(host.run(events), 0);
+        asking.join();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(events.log(), (std::vector<std::string>{"launched", "terminating"}));
+    }
     // Asked from another thread while run() starts, at whatever moment that comes.
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
