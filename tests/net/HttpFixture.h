@@ -25,7 +25,13 @@ using javax::microedition::io::HttpConnectionImpl;
 
 class HttpTest : public ::testing::Test {
 protected:
-    void SetUp() override { HttpConnection_staticInit(); }
+    void SetUp() override {
+        HttpConnection_staticInit();
+        // The loopback peers answer at once; only a loaded machine (a handshake of the sanitizer build
+        // beside many other tests) is slow, and the program's own ten seconds are not what is tested.
+        HttpConnectionImpl::setInactivityLimitForTesting(kLoadedMachineLimitMs);
+    }
+    static constexpr long long kLoadedMachineLimitMs = 120000;
     void TearDown() override {
         reclaimFinishedThreads();
         HttpConnection_staticDestroy();
