@@ -71,19 +71,24 @@ answer_held() {
 }
 
 # The box the end shows: sets box (its process), boxwin and said (its text); empty when none came.
+end_box_text="Quill could not save your last answers as it closed"
 wait_end_box() {
     box= boxwin= said=
     tries=0
     while [ -z "$boxwin" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 600 ]; do
-        box=$(pgrep -P $pid -f -- --message-box | head -1)
-        # What it says, read while it is there: a box still drawing when the limit runs out goes with it.
-        [ -n "$box" ] && [ -z "$said" ] && said=$(tr '\0' '\n' <"/proc/$box/cmdline" 2>/dev/null | tail -n +5)
-        [ -n "$box" ] && boxwin=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null |
+        # The end's box by what it says (a notice of the play may still be going), read while it is
+        # there: a box still drawing when the limit runs out goes with the program.
+        others=
+        for child in $(pgrep -P $pid -f -- --message-box); do
+            text=$(tr '\0' '\n' <"/proc/$child/cmdline" 2>/dev/null | tail -n +5)
+            if printf '%s' "$text" | grep -qF "$end_box_text"; then box=$child said=$text; else others=1; fi
+        done
+        # Its window is told from the game's once the play's notices, closed with the window, have gone.
+        [ -n "$box" ] && [ -z "$others" ] && boxwin=$(DISPLAY=:$n timeout 30 xwininfo -root -tree 2>/dev/null |
             sed -n 's/^ *\(0x[0-9a-f]*\) "Quill":.*/\1/p' | grep -vx "$game" | head -1)
         tries=$((tries + 1))
         [ -z "$boxwin" ] && sleep 0.1
     done
-    [ -n "$box" ] && [ -z "$said" ] && said=$(tr '\0' '\n' <"/proc/$box/cmdline" 2>/dev/null | tail -n +5)
 }
 
 # In a window: a round of play, the save held, the end, the save failed; said-before: the same cause
@@ -133,15 +138,14 @@ window_round() {
     touch "$hold/release"
     wait_end_box
     if [ -z "$boxwin" ] && ! kill -0 $pid 2>/dev/null && [ $(($(date +%s) - ended_at)) -ge 25 ] &&
-        printf '%s' "$said" | grep -qF "Quill could not save your last answers as it closed"; then
+        [ -n "$said" ]; then
         # Asked for, and still drawing when the end's limit ran out: on a loaded machine a box of the
         # sanitizer build can take that long, and the program does not outlive its limit for it.
         echo "note: $name: the box was asked for, and not yet drawn when the program ended at its limit"
     elif [ -z "$boxwin" ]; then
         fail "$name: no box said the failed save at the end"
     else
-        printf '%s' "$said" | grep -qF "Quill could not save your last answers as it closed" ||
-            fail "$name: the box says '$said'"
+        printf '%s' "$said" | grep -qF "$end_box_text" || fail "$name: the box says '$said'"
         [ $errno = ENOSPC ] && ! printf '%s' "$said" | grep -qF "the disk is full" &&
             fail "$name: the box does not say the disk is full: '$said'"
         DISPLAY=:$n timeout 30 xprop -id "$boxwin" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id" &&
