@@ -10,7 +10,8 @@
 # - the server stopped, then SIGTERM or SIGINT; the server goes on 45 s later or is ended;
 # - SIGTERM or SIGINT, then the server stopped a random 0-0.3 s later, on the way out;
 # - the server stopped, then SIGTERM, with the program's stderr a pipe filled to the brim: its line can
-#   never be written, and the program ends without it (exit 2).
+#   never be written, and the program ends without it (exit 2), or with exit 0 when its tear-down was
+#   over before the limit (nothing to say then).
 # Usage: display-stops.sh QUILL BUNDLE WORK_DIR; needs Xvfb, openbox, xdotool, perl. QUILL_TEST_SEED
 # repeats the moments.
 quill=$1 bundle=$2 work=$3
@@ -88,7 +89,7 @@ for case in "stop TERM wm 0 cont file" "stop INT nowm 1 end file" "stop TERM now
         echo "$name: exit $status $((took / 1000)).$(printf %03d $((took % 1000)))s after the signal${got#*:}"
         [ $took -le 33000 ] || fail "$name: the program ended ${took} ms after the signal, past 3 s past its 30 s limit"
         if [ "$stderr" = full ]; then
-            [ $status -eq 2 ] || fail "$name: exit $status with its line held (want 2)"
+            [ $status -eq 2 ] || [ $status -eq 0 ] || fail "$name: exit $status with its line held (want 2, or 0)"
         elif [ "$got" != "0:" ] && [ "$got" != "2:quill: the application did not finish within 30000 ms" ]; then
             fail "$name: exit $status with stderr (want 0 and no line, or 2 and the limit's line):"
             cat "$work/$name.err"

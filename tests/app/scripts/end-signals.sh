@@ -172,44 +172,53 @@ done
 name=ignored-INT-box
 mkdir -p "$work/data-$name"
 env ASAN_OPTIONS="$asan" "$quill" --headless --scale 1 --bundle "$bundle" --data "$work/data-$name" \
-    </dev/null >/dev/null 2>&1 &
+    </dev/null >/dev/null 2>"$work/$name-holder.err" &
 holder=$!
 pids="$pids $holder"
-# Until the headless run holds the folder.
+# Until the headless run holds the folder (as long as it takes a loaded machine, while it runs).
 tries=0
-while flock -n "$work/data-$name" true 2>/dev/null && [ $tries -lt 1200 ]; do
+while kill -0 $holder 2>/dev/null && flock -n "$work/data-$name" true 2>/dev/null && [ $tries -lt 3000 ]; do
     tries=$((tries + 1))
     sleep 0.1
 done
-env QUILL_BOX_RUN=$name-$$ DISPLAY=:$first XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="$asan" \
-    perl -e '$SIG{INT} = "IGNORE"; $SIG{TERM} = $SIG{HUP} = "DEFAULT"; exec @ARGV or die' -- \
-    "$quill" --scale 1 --bundle "$bundle" --data "$work/data-$name" </dev/null >"$work/$name.out" 2>"$work/$name.err" &
-pid=$!
-pids="$pids $pid"
-box= tries=0
-while [ -z "$box" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 1200 ]; do
-    box=$(pgrep -P $pid -f -- --message-box | head -1)
-    [ -n "$box" ] && ! pgrep -P $box >/dev/null && box=
-    tries=$((tries + 1))
-    sleep 0.1
-done
-if [ -z "$box" ]; then
-    fail "$name: no start-up box came up"
-    cat "$work/$name.err"
+if ! kill -0 $holder 2>/dev/null || flock -n "$work/data-$name" true 2>/dev/null; then
+    kill -0 $holder 2>/dev/null && said="still running" || { wait $holder; said="exit $?"; }
+    fail "$name: the headless run did not come to hold its data folder ($said): $(cat "$work/$name-holder.err")"
 else
-    kill -INT $pid $box
-    sleep 2
-    up=yes
-    kill -0 $box 2>/dev/null || { up=no; fail "$name: the box ended at a SIGINT the program was started ignoring"; }
-    kill -0 $pid 2>/dev/null || fail "$name: the program ended at a SIGINT it was started ignoring"
-    kill -TERM $pid
-    wait $pid
-    status=$?
-    echo "$name: box up 2 s after SIGINT: $up; SIGTERM then: exit $status"
-    [ $status -eq 3 ] || fail "$name: exit $status after SIGTERM (want 3, the launch failed)"
-    gone_within 30 "$name" || fail "$name: processes left after the program ended: $(left "$name" | tr '\n' ' ')"
+    env QUILL_BOX_RUN=$name-$$ DISPLAY=:$first XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="$asan" \
+        perl -e '$SIG{INT} = "IGNORE"; $SIG{TERM} = $SIG{HUP} = "DEFAULT"; exec @ARGV or die' -- \
+        "$quill" --scale 1 --bundle "$bundle" --data "$work/data-$name" </dev/null >"$work/$name.out" \
+        2>"$work/$name.err" &
+    pid=$!
+    pids="$pids $pid"
+    box= tries=0
+    while [ -z "$box" ] && kill -0 $pid 2>/dev/null && [ $tries -lt 3000 ]; do
+        box=$(pgrep -P $pid -f -- --message-box | head -1)
+        [ -n "$box" ] && ! pgrep -P $box >/dev/null && box=
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    if [ -z "$box" ]; then
+        kill -0 $pid 2>/dev/null && said="still running" || { wait $pid; said="exit $?"; }
+        fail "$name: no start-up box came up ($said; the headless run $(kill -0 $holder 2>/dev/null &&
+            echo "still there" || echo gone)):"
+        cat "$work/$name.err"
+        kill -KILL $pid 2>/dev/null
+    else
+        kill -INT $pid $box
+        sleep 2
+        up=yes
+        kill -0 $box 2>/dev/null || { up=no; fail "$name: the box ended at a SIGINT the program was started ignoring"; }
+        kill -0 $pid 2>/dev/null || fail "$name: the program ended at a SIGINT it was started ignoring"
+        kill -TERM $pid
+        wait $pid
+        status=$?
+        echo "$name: box up 2 s after SIGINT: $up; SIGTERM then: exit $status"
+        [ $status -eq 3 ] || fail "$name: exit $status after SIGTERM (want 3, the launch failed)"
+        gone_within 30 "$name" || fail "$name: processes left after the program ended: $(left "$name" | tr '\n' ' ')"
+    fi
 fi
-kill -TERM $holder
+kill -TERM $holder 2>/dev/null
 wait $holder
 
 # The terminal closed under a window run: the program leads the session of a pty (as a shell in a terminal
