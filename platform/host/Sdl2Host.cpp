@@ -196,6 +196,12 @@ struct Sdl2Host::Window {
     bool pictureBackground = false;
     // What the texture holds, pixel for pixel (textureWidth x textureHeight words, perhaps more storage).
     std::vector<uint32_t> shown;
+    // A pixmap of the window's size made while the application draws its first frame, so that the server
+    // has taken its memory by then (megabytes never touched before, which delayed the map): the first
+    // picture goes into it. 0 once used or given up.
+    Pixmap warmPixmap = 0;
+    int warmWidth = 0;
+    int warmHeight = 0;
 
     ~Window() {
         if (lostDisplay) return;
@@ -303,6 +309,7 @@ std::unique_ptr<Sdl2Host> Sdl2Host::open(const Sdl2HostOptions& options, std::st
             // Without one the window is still the host's own on X11 (the library's show and hide wait
             // for events a destroyed window never sends), and the loop looks for work itself.
             w.xDisplay = info.info.x11.display;
+            host->warmUpPicture();
             host->m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             if (host->m_wakeFd < 0)
                 std::fprintf(stderr,
@@ -496,6 +503,9 @@ void Sdl2Host::xRequestFailed(bool windowGone, unsigned long resource, int error
         windowDestroyed();
         return;
     }
+    // A pixmap made ahead that the server refused fails again where the picture uses it, and is made up
+    // for there.
+    if (serial >= m_warmRequestsFirst.load() && serial < m_warmRequestsEnd.load()) return;
     // The picture background refused is made up for where it was asked for.
     if (serial >= m_pictureRequestsFirst.load() && serial < m_pictureRequestsEnd.load()) {
         m_pictureRefused = true;
@@ -803,12 +813,15 @@ void Sdl2Host::showFrame(const uint32_t* pixels, int width, int height, bool cop
     SDL_UpdateTexture(w.texture, &band, pixels + static_cast<size_t>(first) * rowWords, width * 4);
     m_handOver.uploads += 1;
     m_handOver.rows += static_cast<uint64_t>(band.h);
-    const size_t words = rowWords * static_cast<size_t>(height);
-    if (w.shown.size() < words) w.shown.resize(words);
-    if (copyShown)
+    // Without copyShown the record is replaced as it is: storage for it would be megabytes touched for
+    // nothing on the way to the first picture.
+    if (copyShown) {
+        const size_t words = rowWords * static_cast<size_t>(height);
+        if (w.shown.size() < words) w.shown.resize(words);
         std::copy(pixels + static_cast<size_t>(first) * rowWords,
                   pixels + static_cast<size_t>(last + 1) * rowWords,
                   w.shown.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(first) * rowWords));
+    }
     m_needsRender = true;
 }
 
@@ -864,9 +877,11 @@ bool Sdl2Host::setPictureBackground() {
         m_pictureRefused = false;
         m_pictureRequestsFirst = NextRequest(w.xDisplay);
         m_pictureRequestsEnd = ~0UL;
+        const bool warm = w.warmPixmap != 0 && w.warmWidth == width && w.warmHeight == height;
         const Pixmap pixmap =
-            XCreatePixmap(w.xDisplay, m_xWindow.load(), static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), static_cast<unsigned>(attributes.depth));
+            warm ? std::exchange(w.warmPixmap, 0)
+                 : XCreatePixmap(w.xDisplay, m_xWindow.load(), static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), static_cast<unsigned>(attributes.depth));
         GC gc = XCreateGC(w.xDisplay, pixmap, 0, nullptr);
         XPutImage(w.xDisplay, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
@@ -898,6 +913,41 @@ bool Sdl2Host::setPictureBackground() {
     return drawn;
 }
 
+void Sdl2Host::warmUpPicture() {
+    Window& w = *m_window;
+    int width = 0;
+    int height = 0;
+    XWindowAttributes attributes{};
+    if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0 || width <= 0 || height <= 0 ||
+        XGetWindowAttributes(w.xDisplay, m_xWindow.load(), &attributes) == 0)
+        return;
+    m_warmRequestsFirst = NextRequest(w.xDisplay);
+    m_warmRequestsEnd = ~0UL;
+    w.warmPixmap = XCreatePixmap(w.xDisplay, m_xWindow.load(), static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), static_cast<unsigned>(attributes.depth));
+    // Drawn on, so that the server takes the memory now rather than when the picture comes.
+    GC gc = XCreateGC(w.xDisplay, w.warmPixmap, 0, nullptr);
+    XFillRectangle(w.xDisplay, w.warmPixmap, gc, 0, 0, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+    XFreeGC(w.xDisplay, gc);
+    m_warmRequestsEnd = NextRequest(w.xDisplay);
+    XFlush(w.xDisplay);
+    w.warmWidth = width;
+    w.warmHeight = height;
+}
+
+void Sdl2Host::dropWarmPixmap() {
+    Window& w = *m_window;
+    if (w.warmPixmap == 0) return;
+    // What the server said of the pixmap's making is in by the end of the sync; a refused one fails its
+    // free as well, which is nothing to act on.
+    XSync(w.xDisplay, False);
+    m_warmRequestsFirst = NextRequest(w.xDisplay);
+    m_warmRequestsEnd = ~0UL;
+    XFreePixmap(w.xDisplay, std::exchange(w.warmPixmap, 0));
+    m_warmRequestsEnd = NextRequest(w.xDisplay);
+}
+
 void Sdl2Host::drawPicture() {
     Window& w = *m_window;
     if (w.texture == nullptr)
@@ -926,6 +976,7 @@ void Sdl2Host::render() {
             // Mapped with nothing in it, the window would show black (or what lay beneath) until the
             // library has seen the map and presented, long under load: its background is the picture.
             w.pictureBackground = setPictureBackground();
+            dropWarmPixmap();
             XMapRaised(w.xDisplay, window);
             // With no window manager to give it the keyboard, the window takes it itself, as the
             // library's show did; where one redirects the map, the focus is its to give.
@@ -978,7 +1029,11 @@ bool Sdl2Host::showLaunchImage(const std::string& path) {
     auto shared = std::make_shared<LaunchImage>(std::move(*image));
     runOnMain(
         [this, shared] {
-            if (!m_frameShown) showFrame(shared->pixels.data(), shared->width, shared->height, true);
+            if (m_frameShown) return;
+            // Handed over as the record of what is shown rather than copied: megabytes touched for
+            // nothing on the way to the first picture.
+            showFrame(shared->pixels.data(), shared->width, shared->height, false);
+            m_window->shown.swap(shared->pixels);
         },
         false);
     return true;

@@ -168,6 +168,12 @@ private:
     // library will present it, which the server paints the moment the window is on the screen. False
     // when it could not be made.
     bool setPictureBackground();
+    // Main thread, X11, as the window is made: a pixmap for the first picture, its memory taken by the
+    // server while the application draws.
+    void warmUpPicture();
+    // Main thread: the pixmap made ahead given back where the first picture did not take it (a window
+    // resized meanwhile, a picture that could not be made).
+    void dropWarmPixmap();
     // Main thread: the window leaves the screen at the player's close, its notices with it. A window
     // already gone is left alone.
     void hideWindow();
@@ -239,6 +245,10 @@ private:
     std::atomic<unsigned long> m_pictureRequestsFirst{0};
     std::atomic<unsigned long> m_pictureRequestsEnd{0};
     std::atomic<bool> m_pictureRefused{false};
+    // The requests that make the pixmap for the first picture ahead of it ([first, end)): a refusal there
+    // shows again where the picture uses the pixmap.
+    std::atomic<unsigned long> m_warmRequestsFirst{0};
+    std::atomic<unsigned long> m_warmRequestsEnd{0};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_displayLost{false};
     std::atomic<bool> m_ending{false};
