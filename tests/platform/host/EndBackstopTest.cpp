@@ -97,13 +97,15 @@ Seen run(Case which) {
     close(err[1]);
     // The pipe is read only where it is not meant to stay full.
     if (!full) fcntl(err[0], F_SETFL, O_NONBLOCK);
+    const auto drain = [&] {
+        char buffer[256];
+        for (ssize_t got; !full && (got = read(err[0], buffer, sizeof buffer)) > 0;)
+            seen.said.append(buffer, got);
+    };
     int status = 0;
     const auto giveUp = start + std::chrono::minutes(1);
     for (;;) {
-        if (!full) {
-            char buffer[256];
-            for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;) seen.said.append(buffer, got);
-        }
+        drain();
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (Clock::now() > giveUp) {
@@ -117,10 +119,7 @@ Seen run(Case which) {
         if (full) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     seen.tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    if (!full) {
-        char buffer[256];
-        for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;) seen.said.append(buffer, got);
-    }
+    drain();
     close(err[0]);
     seen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return seen;
