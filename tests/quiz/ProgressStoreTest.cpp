@@ -1618,6 +1618,38 @@ TEST_F(ProgressStore, EveryCopyPutBackInASessionIsToldThePlayer) {
     }
 }
 
+// A copy put back while saving is stopped (the disk full) is read and told, but no save has worked: the
+// full disk is said once on stderr for as long as saving stays stopped, and the word on saving the
+// player last got still says that the progress is not being saved.
+TEST_F(ProgressStore, ACopyPutBackWhileTheDiskIsFullLeavesSavingSaidStopped) {
+    using Cause = ProgressNotice::Cause;
+    play(2, 5);
+    const std::string backup = fileBytes(store());
+    play(2, 6);
+    testing::internal::CaptureStderr();
+    std::string afterTheCopy;
+    {
+        testsupport::FileOperationFaults faults;
+        faults.failEvery(testsupport::FileOperationFaults::Kind::Write, ENOSPC);
+        play(1, 1);
+        EXPECT_EQ(host->noticeOn("saving"), ProgressNotice::text(Cause::Full));
+        writeBytes(store(), backup);
+        play(1, 2);
+        EXPECT_EQ(canvas->test_right, 5) << "the copy is read";
+        afterTheCopy = host->noticeOn("saving");
+        play(1, 3);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    size_t full = 0;
+    for (size_t at = said.find("No space left on device"); at != std::string::npos;
+         at = said.find("No space left on device", at + 1))
+        ++full;
+    EXPECT_EQ(full, 1u) << said;
+    EXPECT_EQ(said.find("is saved again"), std::string::npos) << said;
+    EXPECT_NE(afterTheCopy.find("not being saved"), std::string::npos)
+        << "the box on saving, with the disk still full: " << afterTheCopy;
+}
+
 // A copy put back at any file call of a save is never written over unsaid, and the session's answer is
 // kept or said lost. Without the swap (a file system that has none) the save still saves; the copy is
 // then looked for just before the rename, and one put in at the rename itself is not seen.
