@@ -842,7 +842,8 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     reloaded = true;
     const std::string line =
         "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it";
-    if (tellSavingGoesOn(cause, line)) return true;
+    // A copy put back is no save that worked: saving stays as it was said.
+    if (cause != ProgressNotice::Cause::ChangedElsewhere && tellSavingGoesOn(cause, line)) return true;
     if (cause != ProgressNotice::Cause::ChangedElsewhere) {
         tellPlayer(cause, line);
         return true;
