@@ -34,7 +34,7 @@ std::atomic<long long> lastWordsFromNs{0};
 constexpr int kTimedOut = 2;
 // How long the backstop's line and the flush of what the program wrote may take before the process ends
 // without them: a terminal whose output is held, or a pipe nobody reads, would hold them for good.
-constexpr long long kLastWordsMs = 1000;
+constexpr long long kLastWordsMs = 500;
 
 long long monotonicNs() {
     timespec now{};

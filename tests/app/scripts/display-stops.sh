@@ -3,7 +3,7 @@
 # calls, where it sees neither a signal nor the tear-down's request to end: the program still ends at most
 # 3 s past README's one 30 s limit from the first end, with exit 0 and no line when its tear-down was
 # over, or exit 2 and "did not finish" when it was not, nothing of it left. The program itself ends it
-# a quarter of a second past the limit (half a second when its line cannot be written): the rest of the
+# a quarter of a second past the limit (three quarters when its line cannot be written): the rest of the
 # 3 s is for the kernel's end of the process and this script's look at the clock, which took up to 1.6 s
 # at five times the cores in load. The time is taken before the signal and after the exit is seen, never
 # shorter than the program's. Rounds, with and without openbox, some with a notice's box up:

@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long long kLimitMs = 300;
 constexpr long long kGraceMs = 100;
+// What the backstop allows its last words before it ends the process without them.
+constexpr long long kLastWordsMs = 500;
 const std::string kTimedOutLine = "quill: the application did not finish within 300 ms\n";
 
 enum class Case {
@@ -156,7 +158,7 @@ TEST(EndBackstop, ALineThatCanNeverBeWrittenDoesNotKeepTheProcess) {
         const Seen seen = run(which);
         // Killed after a minute otherwise: held for good in the write.
         EXPECT_EQ(seen.status, 2);
-        EXPECT_GE(seen.tookMs, kLimitMs + kGraceMs + 1000);
+        EXPECT_GE(seen.tookMs, kLimitMs + kGraceMs + kLastWordsMs);
     }
 }
 
