@@ -60,9 +60,12 @@ int endingStatus() {
 }  // namespace
 
 void EndBackstop::start(long long limitMs, long long graceMs) {
-    if (started.exchange(true)) return;
+    static std::atomic<bool> once{false};
+    if (once.exchange(true)) return;
     limitOfEnd = limitMs;
     sem_init(&endSeen, 0, 0);
+    // Only now may an end post to the semaphore.
+    started = true;
     // Never joined: they end the process, or the process ends around them. The second ends it without a
     // word when the first is held in its line or its flush.
     std::thread([limitMs, graceMs] {
