@@ -843,9 +843,8 @@ bool HookCanvas::readHeldProgressAgain(bool& reloaded, ProgressNotice::Cause cau
     const std::string line =
         "the saved progress in " + dataDirectory() + " could be read now: the game goes on from it";
     // A copy put back is no save that worked: saving stays as it was said.
-    if (cause != ProgressNotice::Cause::ChangedElsewhere && tellSavingGoesOn(cause, line)) return true;
     if (cause != ProgressNotice::Cause::ChangedElsewhere) {
-        tellPlayer(cause, line);
+        if (!tellSavingGoesOn(cause, line)) tellPlayer(cause, line);
         return true;
     }
     // Each copy put back takes away what was played since: told each time, its box in place of the last

@@ -379,30 +379,27 @@ TEST_F(GameStates, ABankThatCannotBeUsedIsSaidInThePlayersWordsAndThePlayerStays
     ASSERT_NO_FATAL_FAILURE(enter(H::GAMESTATE_CHOOSE_SUBSECTION));
     ASSERT_TRUE(H::subsectionStrings && H::subsectionStrings->data[0]->length > 1);
     const std::string section = testsupport::narrow(H::subsectionStrings->data[0]->data[1]);
-    testing::internal::CaptureStderr();
     const Point item = listItem(c, 1);
-    tapAt(item.first, item.second);
-    ASSERT_EQ(c.scroller_chosen_item, 1);
-    c.scroller_choice_pending = true;
-    driver->runPasses(30);
-    ASSERT_TRUE(driver->waitForLoading());
-    err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(state(), H::GAMESTATE_CHOOSE_SUBSECTION);
-    EXPECT_NE(err.find("quill: question bank cdb0_1.dat cannot be used"), std::string::npos) << err;
+    // The broken section chosen: the list stays, and stderr names the bank each time.
+    const auto chooseBrokenSection = [&] {
+        testing::internal::CaptureStderr();
+        tapAt(item.first, item.second);
+        ASSERT_EQ(c.scroller_chosen_item, 1);
+        c.scroller_choice_pending = true;
+        driver->runPasses(30);
+        ASSERT_TRUE(driver->waitForLoading());
+        const std::string lines = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(state(), H::GAMESTATE_CHOOSE_SUBSECTION);
+        EXPECT_NE(lines.find("quill: question bank cdb0_1.dat cannot be used"), std::string::npos) << lines;
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseBrokenSection());
     said = driver->host.noticesShown();
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[1], "The questions of \"" + section +
                            "\" could not be read. Pick another topic; reinstalling the quiz should bring "
                            "this one back.");
     // Asked for again, the same bank is said on stderr again, but the player has been told already.
-    testing::internal::CaptureStderr();
-    tapAt(item.first, item.second);
-    c.scroller_choice_pending = true;
-    driver->runPasses(30);
-    ASSERT_TRUE(driver->waitForLoading());
-    err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(state(), H::GAMESTATE_CHOOSE_SUBSECTION);
-    EXPECT_NE(err.find("quill: question bank cdb0_1.dat cannot be used"), std::string::npos) << err;
+    ASSERT_NO_FATAL_FAILURE(chooseBrokenSection());
     EXPECT_EQ(driver->host.noticesShown().size(), 2u);
     // The section beside it plays.
     const Point first = listItem(c, 0);

@@ -263,10 +263,7 @@ for refusal in EROFS:"cannot be written to" ENOSPC:"the disk is full"; do
     tries=0
     while [ ! -s "$work/refused" ] && [ $tries -lt 60 ]; do
         window=$(DISPLAY=:$n timeout 30 xdotool search --pid $pid --name '^Quill$' 2>/dev/null | head -1)
-        DISPLAY=:$n timeout 30 xdotool mousemove --window "$window" 159 200 click 1
-        sleep 1
-        DISPLAY=:$n timeout 30 xdotool mousemove --window "$window" 200 163 click 1
-        sleep 2
+        new_test_and_answer "$window"
         tries=$((tries + 1))
     done
     wait_box

@@ -70,6 +70,15 @@ wait_game() {
     [ -n "$game" ] && game=$(printf '0x%x' "$game")
 }
 
+# new_test_and_answer WINDOW: a click on New Test, then on the first answer, in the window at 320 x 480
+# on display :n, with the time each takes to be taken.
+new_test_and_answer() {
+    DISPLAY=:$n timeout 30 xdotool mousemove --window "$1" 159 200 click 1
+    sleep 1
+    DISPLAY=:$n timeout 30 xdotool mousemove --window "$1" 200 163 click 1
+    sleep 2
+}
+
 # answer_until_saved WINDOW DATA: New Test, then the first answer, which the quiz saves at once; tried again
 # until the progress store in DATA changes (a slow start-up loses the first clicks), a minute of tries at
 # most. True when it changed.
@@ -77,10 +86,7 @@ answer_until_saved() {
     answer_before=$(cat "$2"/rs_* 2>/dev/null | cksum)
     tries=0
     while [ "$(cat "$2"/rs_* 2>/dev/null | cksum)" = "$answer_before" ] && [ $tries -lt 60 ]; do
-        DISPLAY=:$n xdotool mousemove --window "$1" 159 200 click 1
-        sleep 1
-        DISPLAY=:$n xdotool mousemove --window "$1" 200 163 click 1
-        sleep 2
+        new_test_and_answer "$1"
         tries=$((tries + 1))
     done
     [ "$(cat "$2"/rs_* 2>/dev/null | cksum)" != "$answer_before" ]

@@ -101,10 +101,7 @@ phase() {
     while [ "$(grep -c "^$2 " "$work/saves" 2>/dev/null)" -le "${seen:-0}" ] && [ $tries -lt 60 ] &&
         kill -0 $pid 2>/dev/null; do
         move_boxes_away
-        DISPLAY=:$n timeout 30 xdotool mousemove --window "$game" 159 200 click 1
-        sleep 1
-        DISPLAY=:$n timeout 30 xdotool mousemove --window "$game" 200 163 click 1
-        sleep 2
+        new_test_and_answer "$game"
         tries=$((tries + 1))
     done
     [ "$(grep -c "^$2 " "$work/saves" 2>/dev/null)" -gt "${seen:-0}" ] || fail "$name: no save met $2"
